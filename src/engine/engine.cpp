@@ -1,0 +1,335 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+
+#include "engine/resources.h"
+#include "engine/scene_loader.h"
+
+namespace apogee {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineDef def)
+    : m_settings(def.settings ? std::move(def.settings) : std::make_unique<MemorySettingsStore>()),
+      m_resources(std::make_unique<Resources>(*this)),
+      m_assetRoot(std::move(def.assetRoot)) {
+    m_time.SetFixedDeltaTime(def.fixedStep);
+    m_time.SetMaximumDeltaTime(def.maxStep);
+    m_log.SetConsoleEnabled(def.consoleLog);
+    m_previous = g_current;
+    g_current = this;
+}
+
+Engine::~Engine() {
+    // Scene objects first (their teardown hooks may still call modules), then templates.
+    for (const auto& go : m_objects)
+        if (go && go->m_inScene && !go->m_transform->Parent()) Destroy(*go);
+    FlushDestroys();
+    m_scheduler.Clear();
+    m_resources.reset();
+    for (const auto& go : m_objects)
+        if (go && !go->m_transform->Parent() && !go->IsDestroyed()) Destroy(*go);
+    FlushDestroys();
+    m_modules.clear();
+    g_current = m_previous;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) FailNullDereference("Engine");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+Resources& Engine::resources() { return *m_resources; }
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
+    m_objects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+    GameObject& go = *m_objects.back();
+    go.m_inScene = true;
+    go.AddComponent<Transform>();
+    if (parent) go.m_transform->SetParent(parent, false);
+    return go;
+}
+
+GameObject& Engine::CreateTemplate(std::string name, Transform* parent) {
+    m_objects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+    GameObject& go = *m_objects.back();
+    go.AddComponent<Transform>();
+    if (parent) go.m_transform->SetParent(parent, false);
+    return go;
+}
+
+static void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
+    out.push_back(&go);
+    for (Transform* child : go.transform().Children()) CollectTree(child->gameObject(), out);
+}
+
+GameObject& Engine::AdoptIntoScene(GameObject& root, Transform* parent) {
+    AdoptIntoScene(std::vector<GameObject*>{&root}, parent);
+    return root;
+}
+
+void Engine::AdoptIntoScene(const std::vector<GameObject*>& roots, Transform* parent) {
+    std::vector<GameObject*> tree;
+    for (GameObject* root : roots) {
+        if (parent) root->m_transform->SetParent(parent, false);
+        CollectTree(*root, tree);
+    }
+    for (GameObject* go : tree) go->m_inScene = true;
+    // Created hooks for the whole batch first, so that enabled hooks can see every sibling.
+    for (GameObject* go : tree)
+        for (size_t i = 0; i < go->m_components.size(); ++i) {
+            Component& c = *go->m_components[i];
+            if (&c == go->m_transform || c.m_awoken) continue;
+            m_live.push_back(&c);
+            c.m_awoken = true;
+            if (!c.IsDestroyed()) c.Awake();
+        }
+    for (GameObject* go : tree) {
+        if (go->IsDestroyed() || !go->ActiveInHierarchy()) continue;
+        for (size_t i = 0; i < go->m_components.size(); ++i) {
+            Component& c = *go->m_components[i];
+            if (&c == go->m_transform || c.IsDestroyed() || !c.m_enabled || c.m_enableCalled) continue;
+            ComponentEnabledChanged(c, true);
+        }
+    }
+}
+
+void Engine::RegisterComponent(Component& c) {
+    if (&c == &c.gameObject().transform()) return;
+    m_live.push_back(&c);
+    c.m_awoken = true;
+    c.Awake();
+    if (!c.IsDestroyed() && c.m_enabled && c.gameObject().ActiveInHierarchy()) ComponentEnabledChanged(c, true);
+}
+
+void Engine::ComponentEnabledChanged(Component& c, bool effective) {
+    if (effective) {
+        c.m_enableCalled = true;
+        c.OnEnable();
+        if (!c.m_started && !c.m_startQueued && !c.IsDestroyed()) {
+            c.m_startQueued = true;
+            m_startQueue.emplace_back(c);
+        }
+    } else {
+        c.m_enableCalled = false;
+        c.OnDisable();
+    }
+}
+
+void Engine::Destroy(GameObject& go) {
+    if (go.IsDestroyed()) return;
+    std::vector<GameObject*> tree;
+    CollectTree(go, tree);
+    for (GameObject* g : tree) {
+        for (auto& c : g->m_components) {
+            c->MarkDestroyed();
+        }
+        g->MarkDestroyed();
+    }
+    m_destroyObjects.push_back(&go);
+}
+
+void Engine::Destroy(Component& c) {
+    if (c.IsDestroyed()) return;
+    if (&c == &c.gameObject().transform()) {
+        m_log.Error("Engine::Destroy-> a Transform cannot be destroyed on its own; destroy its GameObject");
+        return;
+    }
+    c.MarkDestroyed();
+    m_destroyComponents.push_back(&c);
+}
+
+void Engine::DontDestroyOnLoad(GameObject& go) {
+    if (go.m_transform->Parent()) go.m_transform->SetParent(nullptr, true);
+    go.m_surviveLoads = true;
+}
+
+void Engine::TearDown(GameObject& go) {
+    if (!go.m_inScene) return;
+    for (size_t i = 0; i < go.m_components.size(); ++i) {
+        Component& c = *go.m_components[i];
+        if (&c == go.m_transform) continue;
+        m_scheduler.StopAll(c);
+        if (c.m_enableCalled) {
+            c.m_enableCalled = false;
+            c.OnDisable();
+        }
+    }
+    for (size_t i = 0; i < go.m_components.size(); ++i) {
+        Component& c = *go.m_components[i];
+        if (&c != go.m_transform && c.m_awoken) c.OnDestroy();
+    }
+    const auto& children = go.m_transform->Children();
+    for (size_t i = 0; i < children.size(); ++i) TearDown(children[i]->gameObject());
+}
+
+void Engine::FreeTree(GameObject* go) {
+    while (!go->m_transform->Children().empty()) FreeTree(&go->m_transform->Children().back()->gameObject());
+    go->m_transform->Unlink();
+    for (auto& c : go->m_components) {
+        auto it = std::find(m_live.begin(), m_live.end(), c.get());
+        if (it != m_live.end()) *it = nullptr;
+    }
+    for (auto& slot : m_objects)
+        if (slot.get() == go) {
+            slot.reset();
+            break;
+        }
+    m_liveDirty = true;
+}
+
+void Engine::FlushDestroys() {
+    // Teardown hooks may destroy more: loop until both queues stay empty.
+    while (!m_destroyObjects.empty() || !m_destroyComponents.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(m_destroyComponents);
+        for (Component* c : comps) {
+            m_scheduler.StopAll(*c);
+            if (c->m_enableCalled) {
+                c->m_enableCalled = false;
+                c->OnDisable();
+            }
+            if (c->m_awoken) c->OnDestroy();
+        }
+        for (Component* c : comps) {
+            auto& owned = c->gameObject().m_components;
+            auto it = std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; });
+            auto live = std::find(m_live.begin(), m_live.end(), c);
+            if (live != m_live.end()) *live = nullptr;
+            if (it != owned.end()) owned.erase(it);
+            m_liveDirty = true;
+        }
+        std::vector<GameObject*> objects;
+        objects.swap(m_destroyObjects);
+        for (GameObject* go : objects) TearDown(*go);
+        for (GameObject* go : objects) FreeTree(go);
+    }
+    if (m_liveDirty) {
+        std::erase(m_live, nullptr);
+        std::erase_if(m_objects, [](const auto& p) { return !p; });
+        m_liveDirty = false;
+    }
+}
+
+GameObject* Engine::Find(std::string_view name) const {
+    for (const auto& go : m_objects)
+        if (go && IsLiveSceneObject(*go) && go->Name() == name && go->ActiveInHierarchy()) return go.get();
+    return nullptr;
+}
+
+Component* Engine::FindObjectOfType(const TypeInfo& type) const {
+    for (const auto& go : m_objects)
+        if (go && IsLiveSceneObject(*go) && go->ActiveInHierarchy())
+            if (Component* c = go->GetComponent(type)) return c;
+    return nullptr;
+}
+
+void Engine::RootObjects(std::vector<GameObject*>& out) const {
+    for (const auto& go : m_objects)
+        if (go && IsLiveSceneObject(*go) && !go->m_transform->Parent()) out.push_back(go.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void Engine::RunStarts() {
+    // Components enabled by another's start hook start in this same pass.
+    for (size_t i = 0; i < m_startQueue.size(); ++i) {
+        Component* c = m_startQueue[i].Get();
+        if (!c) continue;
+        c->m_startQueued = false;
+        if (c->m_started || !c->m_enableCalled) continue;
+        c->m_started = true;
+        c->Start();
+    }
+    m_startQueue.clear();
+}
+
+template <class Hook>
+void Engine::RunHook(Hook hook) {
+    // The list may grow during the loop; components added now wait for their start hook.
+    const size_t count = m_live.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = m_live[i];
+        if (!c || !c->m_started || !c->m_enableCalled || c->IsDestroyed()) continue;
+        (c->*hook)();
+    }
+}
+
+void Engine::Step(float deltaSeconds) {
+    Time& t = m_time;
+    ++t.m_frameCount;
+    const float unscaled = std::clamp(deltaSeconds, 0.0f, t.m_maximumDeltaTime);
+    t.m_unscaledDeltaTime = unscaled;
+    t.m_deltaTime = unscaled * t.m_timeScale;
+    t.m_unscaledTime += unscaled;
+    t.m_time += t.m_deltaTime;
+
+    m_input.BeginFrame();
+    for (auto& [key, m] : m_modules) m->BeginFrame(*this);
+
+    t.m_accumulator += t.m_deltaTime;
+    const double fixed = t.m_fixedDeltaTime;
+    while (t.m_accumulator + 1e-7 >= fixed) {
+        t.m_accumulator -= fixed;
+        t.m_fixedTime += fixed;
+        t.m_inFixedStep = true;
+        RunHook(&Component::FixedUpdate);
+        for (auto& [key, m] : m_modules) m->FixedStep(*this);
+        t.m_inFixedStep = false;
+    }
+
+    RunStarts();
+    RunHook(&Component::Update);
+    m_scheduler.RunFrame(t.m_frameCount, t.m_time);
+    for (auto& [key, m] : m_modules) m->AfterRoutines(*this);
+    RunHook(&Component::LateUpdate);
+    for (auto& [key, m] : m_modules) m->Render(*this);
+    m_scheduler.RunEndOfFrame(t.m_frameCount, t.m_time);
+    FlushDestroys();
+    ServeSceneLoad();
+}
+
+void Engine::Quit() {
+    m_quitRequested = true;
+    const size_t count = m_live.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Component* c = m_live[i]; c && !c->IsDestroyed()) c->OnApplicationQuit();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) { m_sceneBuilders[std::move(name)] = std::move(builder); }
+
+void Engine::ServeSceneLoad() {
+    if (m_pendingScene.empty()) return;
+    const std::string name = std::move(m_pendingScene);
+    m_pendingScene.clear();
+    LoadSceneNow(name);
+}
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    for (auto& [key, m] : m_modules) m->BeforeSceneUnload(*this);
+    std::vector<GameObject*> roots;
+    RootObjects(roots);
+    for (GameObject* go : roots)
+        if (!go->m_surviveLoads) Destroy(*go);
+    FlushDestroys();
+    m_sceneName = name;
+    return BuildScene(name);
+}
+
+bool Engine::BuildScene(const std::string& name) {
+    const auto it = m_sceneBuilders.find(name);
+    if (it != m_sceneBuilders.end()) return it->second(*this);
+    return SceneLoader::LoadScene(*this, name);
+}
+
+}  // namespace apogee
