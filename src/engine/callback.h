@@ -171,13 +171,21 @@ public:
     }
 
     // Calls each entry with `args`, over the list as it was when this call began: entries added
-    // or removed by a handler take effect from the next Invoke.
-    void Invoke(Args... args) const {
-        if (!m_items) return;
+    // or removed by a handler take effect from the next Invoke. A list with a result yields the
+    // result of the last entry called (a default value when empty).
+    R Invoke(Args... args) const {
         const std::shared_ptr<std::vector<Entry>> snapshot = m_items;  // pins this version
-        for (const Entry& e : *snapshot) e(args...);
+        if constexpr (std::is_void_v<R>) {
+            if (!snapshot) return;
+            for (const Entry& e : *snapshot) e(args...);
+        } else {
+            R result{};
+            if (!snapshot) return result;
+            for (const Entry& e : *snapshot) result = e(args...);
+            return result;
+        }
     }
-    void operator()(Args... args) const { Invoke(args...); }
+    R operator()(Args... args) const { return Invoke(args...); }
 
     CallbackList& operator+=(const Entry& cb) {
         Add(cb);
