@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Benchmarks: configure the release preset, build apogee_bench (Google Benchmark, bench/) and run
+# it. Arguments go to the benchmark binary, e.g.
+#   scripts/bench.sh --benchmark_filter=Frame --benchmark_repetitions=5
+# Never part of the pass/fail test run. Same as ./test --bench.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+cd "$APOGEE_ROOT"
+
+preset=release
+dir=build/$preset
+jobs=$(apogee_jobs)
+apogee_ccache_env
+apogee_lock_build "$preset"
+apogee_configure "$preset"
+
+if ! apogee_has_target "$dir" apogee_bench; then
+    warn "no benchmark target yet: bench/ has no .cpp files, so $dir defines no apogee_bench"
+    exit 0
+fi
+
+say "Building apogee_bench (release, $jobs jobs)"
+cmake --build --preset "$preset" -j "$jobs" --target apogee_bench || die "apogee_bench failed to build (output above)"
+
+say "Running $dir/bench/apogee_bench $*"
+"$dir/bench/apogee_bench" "$@"
