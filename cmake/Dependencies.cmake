@@ -1,6 +1,23 @@
 # Every dependency comes from the system (Debian packages); nothing is downloaded.
-find_package(nlohmann_json 3.10 REQUIRED)
-find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
+if(APOGEE_WEB)
+  # The web build sees Debian's header-only libraries through a private folder of links,
+  # never all of /usr/include (whose native headers would clash with emscripten's).
+  set(APOGEE_SYSINC ${CMAKE_BINARY_DIR}/sysinc)
+  file(MAKE_DIRECTORY ${APOGEE_SYSINC})
+  foreach(dir nlohmann stb)
+    if(NOT EXISTS ${APOGEE_SYSINC}/${dir})
+      file(CREATE_LINK /usr/include/${dir} ${APOGEE_SYSINC}/${dir} SYMBOLIC)
+    endif()
+  endforeach()
+  add_library(nlohmann_json_headers INTERFACE)
+  target_include_directories(nlohmann_json_headers SYSTEM INTERFACE ${APOGEE_SYSINC})
+  target_compile_definitions(nlohmann_json_headers INTERFACE JSON_NOEXCEPTION=1)
+  add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json_headers)
+  set(STB_INCLUDE_DIR ${APOGEE_SYSINC}/stb)
+else()
+  find_package(nlohmann_json 3.10 REQUIRED)
+  find_path(STB_INCLUDE_DIR stb_truetype.h PATH_SUFFIXES stb REQUIRED)
+endif()
 add_library(apogee_stb INTERFACE)
 target_include_directories(apogee_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
 
