@@ -1,9 +1,14 @@
-# apogee_layer(<name> DEPS <targets...>)
-# Builds every .cpp under src/<name>/ into the static library apogee_<name>.
+# apogee_layer(<name> [TOP_LEVEL_ONLY] DEPS <targets...>)
+# Builds every .cpp under src/<name>/ into the static library apogee_<name> (with
+# TOP_LEVEL_ONLY, subfolders are left to their own CMakeLists: platform backends).
 # Globbing keeps "add a file" free of build edits; CONFIGURE_DEPENDS re-globs on build.
 function(apogee_layer name)
-  cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(L "TOP_LEVEL_ONLY" "" "DEPS" ${ARGN})
+  if(L_TOP_LEVEL_ONLY)
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
   if(NOT sources)
     add_library(apogee_${name} INTERFACE)
     target_include_directories(apogee_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
