@@ -1,0 +1,26 @@
+#pragma once
+// UiButton: raises its click handlers when a finger goes down on it and lifts on it again,
+// while it is interactable. A press that slides off and lifts elsewhere does not click.
+
+#include "engine/callback.h"
+#include "engine/ui/ui_selectable.h"
+
+namespace apogee {
+
+class UiButton final : public UiSelectable {
+    APOGEE_COMPONENT(UiButton, UiSelectable)
+public:
+    using ClickList = CallbackList<void()>;
+    ClickList& OnClick() { return m_onClick; }
+    const ClickList& OnClick() const { return m_onClick; }
+
+protected:
+    void OnPointerUp(const UiPointer& pointer) override {
+        if (pointer.over && IsInteractable()) m_onClick.Invoke();
+    }
+
+private:
+    ClickList m_onClick;
+};
+
+}  // namespace apogee
