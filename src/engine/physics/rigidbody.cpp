@@ -1,0 +1,92 @@
+#include "engine/physics/rigidbody.h"
+
+#include "engine/engine.h"
+#include "engine/physics/physics_world.h"
+
+namespace apogee {
+
+void Rigidbody::SetVelocity(Vec3 velocity) {
+    m_velocity = velocity;
+    WakeUp();
+}
+
+void Rigidbody::SetAngularVelocity(Vec3 degreesPerSecond) {
+    m_angularVelocity = degreesPerSecond;
+    WakeUp();
+}
+
+void Rigidbody::SetKinematic(bool kinematic) {
+    if (m_kinematic == kinematic) return;
+    m_kinematic = kinematic;
+    m_velocity = {};
+    m_angularVelocity = {};
+    m_pendingAcceleration = {};
+    m_pendingSpinRate = {};
+    WakeUp();
+}
+
+void Rigidbody::SetUseGravity(bool useGravity) {
+    m_useGravity = useGravity;
+    WakeUp();
+}
+
+void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
+    if (m_kinematic) return;
+    switch (mode) {
+        case ForceMode::Force: m_pendingAcceleration += force / m_mass; break;
+        case ForceMode::Acceleration: m_pendingAcceleration += force; break;
+        case ForceMode::Impulse: m_velocity += force / m_mass; break;
+        case ForceMode::VelocityChange: m_velocity += force; break;
+    }
+    WakeUp();
+}
+
+void Rigidbody::AddExplosionForce(float force, Vec3 position, float radius, float upwardsModifier, ForceMode mode) {
+    if (m_kinematic) return;
+    const Vec3 at = transform().Position();
+    const float distance = Distance(at, position);
+    if (radius > 0 && distance > radius) return;
+    const float share = radius > 0 ? 1.0f - distance / radius : 1.0f;
+    // The lift only bends the direction; reach and falloff use the true centre.
+    const Vec3 away = at - (position - Vec3::Up() * upwardsModifier);
+    const float awayLength = away.Length();
+    const Vec3 direction = awayLength > 1e-6f ? away / awayLength : Vec3::Up();
+    const float magnitude = force * share;
+    AddForce(direction * magnitude, mode);
+    const bool perMass = mode == ForceMode::Force || mode == ForceMode::Impulse;
+    const bool instant = mode == ForceMode::Impulse || mode == ForceMode::VelocityChange;
+    AddSpin(direction, perMass ? magnitude / m_mass : magnitude, instant);
+}
+
+void Rigidbody::AddSpin(Vec3 direction, float speed, bool instant) {
+    Vec3 axis = Cross(direction, Vec3::Up());
+    axis = axis.SqrLength() > 1e-8f ? axis.Normalized() : Vec3::Right();
+    const Vec3 spin = axis * (speed * m_explosionSpin);
+    // Instant modes spin at once; the others gain spin over the next step, as they gain speed.
+    if (instant)
+        m_angularVelocity += spin;
+    else
+        m_pendingSpinRate += spin;
+}
+
+void Rigidbody::WakeUp() {
+    m_sleep = SleepState::Awake;
+    m_restTime = 0;
+}
+
+void Rigidbody::PutToSleep() {
+    m_sleep = SleepState::Resting;
+    m_velocity = {};
+    m_angularVelocity = {};
+    m_restTime = 0;
+    m_sleepPosition = transform().Position();
+    m_sleepRotation = transform().Rotation();
+}
+
+void Rigidbody::OnEnable() { engine().Module<PhysicsWorld>().Add(*this); }
+
+void Rigidbody::OnDisable() {
+    if (PhysicsWorld* world = engine().FindModule<PhysicsWorld>()) world->Remove(*this);
+}
+
+}  // namespace apogee
