@@ -68,7 +68,10 @@ std::string MathUtilLite::FormatNum(int num) {
 
 std::string MathUtilLite::FormatTime(int num) { return TwoDigits(num / 60) + ":" + TwoDigits(num % 60); }
 
-float MathUtilLite::GetAngleXZ(Vec3 from, Vec3 to) { return Atan2(to.z - from.z, to.x - from.x) * 180.0f / kPi; }
+float MathUtilLite::GetAngleXZ(Vec3 from, Vec3 to) {
+    const float dz = (to.z - from.z) + 0.0f;  // -0 becomes +0: straight behind is 180, never -180
+    return Atan2(dz, to.x - from.x) * 180.0f / kPi;
+}
 
 float MathUtilLite::GetAngleXY(Vec3 from, Vec3 to) { return Atan2(to.y - from.y, to.x - from.x) * 180.0f / kPi; }
 

@@ -39,6 +39,7 @@ public:
     static std::string FormatTime(int num);
 
     // --- angles (degrees) and distances ---
+    // Angle of the direction from -> to on the x/z plane, in (-180, 180].
     static float GetAngleXZ(Vec3 from, Vec3 to);
     static float GetAngleXY(Vec3 from, Vec3 to);
     static float Distance(Vec3 point1, Vec3 point2);
@@ -70,7 +71,8 @@ public:
     static Color Color16ToColor(const std::string& color16);
     // "RRGGBB" (upper-case hex, no '#', no alpha).
     static std::string ColorToColor16(Color color);
-    // Screen x and y of a world point, through any camera with Vec3 WorldToScreenPoint(Vec3).
+    // Screen x and y of a world point through a camera (the engine's Camera, or any type with
+    // Vec3 WorldToScreenPoint(Vec3)).
     template <class Camera>
     static Vec2 ProjectToScreen(const Camera& cam, Vec3 point) {
         const Vec3 screen = cam.WorldToScreenPoint(point);

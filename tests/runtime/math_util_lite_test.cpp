@@ -64,6 +64,7 @@ TEST(MathUtilLiteGeometry, AnglesAndDistances) {
     const Vec3 origin{1, 2, 3};
     EXPECT_FLOAT_EQ(M::GetAngleXZ(origin, origin + Vec3{0, 9, 1}), 90.0f);
     EXPECT_FLOAT_EQ(M::GetAngleXZ(origin, origin + Vec3{-1, 0, 0}), 180.0f);
+    EXPECT_FLOAT_EQ(M::GetAngleXZ(Vec3{0, 0, 0}, Vec3{-1, 0, -0.0f}), 180.0f) << "never -180";
     EXPECT_FLOAT_EQ(M::GetAngleXZ(origin, origin + Vec3{1, 0, -1}), -45.0f);
     EXPECT_FLOAT_EQ(M::GetAngleXY(origin, origin + Vec3{0, 1, 7}), 90.0f);
     EXPECT_FLOAT_EQ(M::GetAngleXY(origin, origin + Vec3{1, 1, 0}), 45.0f);
