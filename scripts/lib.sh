@@ -77,3 +77,8 @@ apogee_elapsed() {
     local s=$(( SECONDS - $1 ))
     printf '%dm%02ds' $(( s / 60 )) $(( s % 60 ))
 }
+
+# Print the comment block at the top of a script (after the #! line) as its help text.
+apogee_usage() {
+    awk 'NR == 1 { next } /^#/ { sub(/^# ?/, ""); print; next } { exit }' "$1"
+}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Lint: clang-format in check mode over src/ tests/ bench/ tools/, then cppcheck and clang-tidy
-# over src/. Formatting differences fail (exit 1); cppcheck and clang-tidy findings are reported
-# but never fail the run.
+# over src/ (clang-tidy through scripts/tidy.py, which caches each file's findings). Formatting
+# differences fail (exit 1); cppcheck and clang-tidy findings are reported but never fail.
 #
 #   scripts/lint.sh                 check (what ./test --lint runs)
 #   scripts/lint.sh --report-only   report everything, always exit 0 (what CI runs)
@@ -19,7 +19,7 @@ for a in "$@"; do
         --fix) fix=1 ;;
         --diff) show_diff=1 ;;
         --no-tidy) tidy=0 ;;
-        -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h|--help) apogee_usage "$0"; exit 0 ;;
         *) die "unknown option: $a (see scripts/lint.sh --help)" ;;
     esac
 done
@@ -69,24 +69,8 @@ if (( tidy )); then
     # compile_commands.json comes from the debug preset; configuring is cheap when it is current.
     apogee_lock_build debug
     apogee_configure debug
-    mapfile -t tidy_files < <(python3 - <<'PY'
-import json, os
-root = os.getcwd()
-for e in json.load(open("build/debug/compile_commands.json")):
-    f = os.path.relpath(os.path.join(e["directory"], e["file"]), root)
-    if f.startswith("src/") and os.path.exists(f):
-        print(f)
-PY
-    )
-    say "clang-tidy: ${#tidy_files[@]} files in src/ with $jobs job(s) (report only; checks in .clang-tidy)"
-    printf '%s\0' "${tidy_files[@]}" \
-        | xargs -0 -r -P "$jobs" -n 1 clang-tidy -p build/debug --quiet --extra-arg=-Wno-unknown-warning-option \
-        >build/.clang-tidy.txt 2>/dev/null || true
-    # The same header finding shows up once per file that includes it: print each once.
-    grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' build/.clang-tidy.txt | sed "s|^$APOGEE_ROOT/||" | sort -u \
-        >build/.clang-tidy-unique.txt || true
-    sed 's/^/    /' build/.clang-tidy-unique.txt
-    note "clang-tidy: $(wc -l <build/.clang-tidy-unique.txt) finding(s) (full output: build/.clang-tidy.txt)"
+    say "clang-tidy: src/ with $jobs job(s) (report only; checks in .clang-tidy)"
+    python3 scripts/tidy.py build/debug "$jobs" || warn "clang-tidy did not run"
 fi
 
 if (( ${#fmt_bad[@]} )) && (( ! report_only )); then
