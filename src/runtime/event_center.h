@@ -128,6 +128,7 @@ private:
             ReportMismatch("AddListener", eventName);
             return;
         }
+        if (!callBack) return;  // an empty callback adds no subscriber; the name is known now
         if (!stored.shape) {
             stored.shape = ShapeOf<List>();
             stored.list = std::make_shared<List>();

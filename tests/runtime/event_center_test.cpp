@@ -130,6 +130,13 @@ TEST_F(EventCenterTest, AnotherShapeIsRefusedWithAnErrorAndTheMapUnchanged) {
     EXPECT_EQ(Errors(), Journal{"Plain 事件没有监听任何回调!"});
 }
 
+TEST_F(EventCenterTest, AnEmptyCallbackRegistersTheNameWithoutASubscriber) {
+    EventCenter::AddListener("Empty", CallBackItem<float>{});
+    EXPECT_TRUE(EventCenter::HasEvent("Empty"));
+    EventCenter::Broadcast("Empty", 1.0f);
+    EXPECT_EQ(Errors(), Journal{"Empty 事件没有监听任何回调!"});
+}
+
 TEST_F(EventCenterTest, ClearAllEventForgetsEveryName) {
     EventCenter::AddListener("One", MakeCallback<&Listener::OnPlain>(&a));
     EventCenter::AddListener("Two", MakeCallback<&Listener::OnFloat>(&a));
