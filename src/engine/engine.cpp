@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/component_registry.h"
 #include "engine/resources.h"
 #include "engine/scene_loader.h"
 
@@ -17,6 +18,7 @@ Engine::Engine(EngineDef def)
     m_time.SetFixedDeltaTime(def.fixedStep);
     m_time.SetMaximumDeltaTime(def.maxStep);
     m_log.SetConsoleEnabled(def.consoleLog);
+    ComponentRegistry::RegisterEngineTypes();
     m_previous = g_current;
     g_current = this;
 }

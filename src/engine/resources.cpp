@@ -1,6 +1,10 @@
 #include "engine/resources.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
+#include "engine/json_text.h"
+#include "engine/scene_loader.h"
 
 namespace apogee {
 
@@ -8,22 +12,54 @@ Resources::~Resources() { Clear(); }
 
 void Resources::Clear() {
     for (auto& [path, prefab] : m_templates)
-        if (Object::Lookup(prefab->Id())) m_engine.Destroy(*prefab);
+        if (GameObject* go = prefab.Get()) m_engine.Destroy(*go);
     m_templates.clear();
 }
 
 GameObject& Resources::Add(std::string path, GameObject& prefab) {
-    m_templates[std::move(path)] = &prefab;
+    if (prefab.InScene()) {
+        m_engine.log().Error("Resources::Add-> \"" + path + "\": \"" + prefab.Name() +
+                             "\" is a scene object, not a template; it is not cached");
+        return prefab;
+    }
+    if (GameObject* old = m_templates[path].Get(); old && old != &prefab) m_engine.Destroy(*old);
+    m_templates[std::move(path)] = Ref<GameObject>(prefab);
     return prefab;
 }
 
-bool Resources::Exists(std::string_view path) const { return m_templates.find(std::string(path)) != m_templates.end(); }
+bool Resources::IsCached(std::string_view path) const {
+    const auto it = m_templates.find(std::string(path));
+    return it != m_templates.end() && it->second;
+}
+
+bool Resources::Exists(std::string_view path) const {
+    return IsCached(path) || FileExists(m_engine.AssetRoot() + "/" + std::string(path) + ".json");
+}
+
+GameObject* Resources::LoadForContent(std::string_view pathView, ContentError& error) {
+    const std::string path(pathView);
+    if (const auto it = m_templates.find(path); it != m_templates.end() && it->second) return it->second.Get();
+    if (std::find(m_loading.begin(), m_loading.end(), path) != m_loading.end()) {
+        std::string chain;
+        for (auto it = std::find(m_loading.begin(), m_loading.end(), path); it != m_loading.end(); ++it)
+            chain += *it + " -> ";
+        error.kind = ContentError::Kind::Cycle;
+        error.text = "prefab cycle: " + chain + path;
+        error.origin = error.text;
+        return nullptr;
+    }
+    m_loading.push_back(path);
+    GameObject* prefab = SceneLoader::LoadPrefab(m_engine, path, error);
+    m_loading.pop_back();
+    if (prefab) m_templates[path] = Ref<GameObject>(prefab);
+    return prefab;
+}
 
 GameObject* Resources::Load(std::string_view path) {
-    const auto it = m_templates.find(std::string(path));
-    if (it != m_templates.end() && Object::Lookup(it->second->Id())) return it->second;
-    m_engine.log().Error("Resources::Load-> no resource at \"" + std::string(path) + "\"");
-    return nullptr;
+    ContentError error;
+    GameObject* prefab = LoadForContent(path, error);
+    if (!prefab) m_engine.log().Error("Resources::Load-> " + error.text);
+    return prefab;
 }
 
 }  // namespace apogee

@@ -1,40 +1,48 @@
 #pragma once
 // Resources loaded by path below the asset root: prefab templates ("Items/Rocket_middle" is
-// assets/Items/Rocket_middle.json). Templates are cached, never in the scene, and copied by
-// Instantiate.
+// assets/Items/Rocket_middle.json). Templates are built once and cached, are never in the
+// scene and receive no hooks; Instantiate (instantiate.h) copies them into the scene.
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "engine/instantiate.h"
+#include "engine/ref.h"
 
 namespace apogee {
 
 class Engine;
 class GameObject;
-class Transform;
+struct ContentError;
 
 class Resources {
 public:
     explicit Resources(Engine& engine) : m_engine(engine) {}
     ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
 
-    // The template at `path`, loaded on first use; nullptr (and one error line) when missing
-    // or malformed.
+    // The template at `path`, built on first use; nullptr and one error line when the file is
+    // missing or bad (a later call tries the file again).
     GameObject* Load(std::string_view path);
+    // As Load, without logging: for the scene loader, which reports prefab faults inside its
+    // own message. Also refuses a prefab that (through other prefabs) contains itself.
+    GameObject* LoadForContent(std::string_view path, ContentError& error);
     // Registers a template built in code under `path` (tests, tools, procedural content).
-    // `prefab` must be a template (Engine::CreateTemplate).
+    // `prefab` must be a template (Engine::CreateTemplate); the cache owns it from now on.
     GameObject& Add(std::string path, GameObject& prefab);
+    // Cached, or a file is there to load.
     bool Exists(std::string_view path) const;
+    bool IsCached(std::string_view path) const;
+    // Destroys every cached template.
     void Clear();
 
 private:
     Engine& m_engine;
-    std::unordered_map<std::string, GameObject*> m_templates;  // owned by the engine
+    std::unordered_map<std::string, Ref<GameObject>> m_templates;
+    std::vector<std::string> m_loading;  // prefabs being built, outermost first
 };
-
-// A copy of `original` (a template or a live object) in the scene, under `parent`. Components
-// are copied field by field; references inside the copied tree point at the copies.
-GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 
 }  // namespace apogee
