@@ -228,13 +228,16 @@ bool FileBuilder::BuildComponents(const Json& list, GameObject& go, const std::s
         if (!c.is_object()) return Fail("expected a component {\"type\": ...}, got " + field_json::Describe(c));
         const auto typeIt = c.find("type");
         if (typeIt == c.end()) return Fail("missing \"type\"");
-        Scope typeScope(*this, "type");
         std::string typeName;
-        if (!field_json::ReadString(*typeIt, typeName, *this)) return false;
-        const ComponentType* type = ComponentRegistry::Find(typeName);
-        if (!type) return Fail("unknown component type " + Quoted(typeName));
-        if (type->type == &Transform::StaticType())
-            return Fail("the transform is set by the object's \"transform\" values, not as a component");
+        const ComponentType* type = nullptr;
+        {
+            Scope typeScope(*this, "type");
+            if (!field_json::ReadString(*typeIt, typeName, *this)) return false;
+            type = ComponentRegistry::Find(typeName);
+            if (!type) return Fail("unknown component type " + Quoted(typeName));
+            if (type->type == &Transform::StaticType())
+                return Fail("the transform is set by the object's \"transform\" values, not as a component");
+        }
 
         Component* component = nullptr;
         if (instance) {
