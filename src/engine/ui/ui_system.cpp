@@ -46,6 +46,9 @@ bool HasCanvasAbove(const Canvas& canvas) {
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine) : m_engine(engine) {
+    m_fingers.reserve(10);
+    m_pressedVisuals.reserve(10);
+    m_released.reserve(10);
     m_engine.input().SetOverUiQuery([this](int fingerId) { return IsPointerOverUi(fingerId); });
 }
 
@@ -271,8 +274,12 @@ void UiSystem::BeforeSceneUnload(Engine&) {
 }
 
 void UiSystem::RouteTouches() {
+    m_released.clear();
     for (const Ref<UiSelectable>& s : m_pressedVisuals)
-        if (UiSelectable* sel = s.Get()) sel->m_pressedVisual = false;
+        if (UiSelectable* sel = s.Get()) {
+            sel->m_pressedVisual = false;
+            m_released.push_back(s);
+        }
     m_pressedVisuals.clear();
     for (Finger& f : m_fingers) f.seen = false;
 
@@ -343,7 +350,11 @@ void UiSystem::RouteTouches() {
             sel->m_pressedVisual = true;
             m_pressedVisuals.emplace_back(sel);
         }
-    if (m_layoutStale) Layout();
+    // Tints follow at once; rects wait for the next layout (the draw list makes one).
+    for (const Ref<UiSelectable>& s : m_released)
+        if (UiSelectable* sel = s.Get()) sel->ApplyTint();
+    for (const Ref<UiSelectable>& s : m_pressedVisuals)
+        if (UiSelectable* sel = s.Get()) sel->ApplyTint();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -146,7 +146,8 @@ private:
     std::vector<Node> m_nodes;
     std::vector<Root> m_roots;
     std::vector<Finger> m_fingers;
-    std::vector<Ref<UiSelectable>> m_pressedVisuals;
+    std::vector<Ref<UiSelectable>> m_pressedVisuals;  // shown pressed after this frame's routing
+    std::vector<Ref<UiSelectable>> m_released;        // shown pressed before it
     UiDrawList m_drawList;
     uint32_t m_nextEnableOrder = 1;
     uint64_t m_layoutCount = 0;
