@@ -22,5 +22,8 @@ fi
 say "Building apogee_bench (release, $jobs jobs)"
 cmake --build --preset "$preset" -j "$jobs" --target apogee_bench || die "apogee_bench failed to build (output above)"
 
-say "Running $dir/bench/apogee_bench $*"
-"$dir/bench/apogee_bench" "$@"
+bin=$(apogee_find_binary "$dir" apogee_bench bench/apogee_bench)
+[[ -n "$bin" ]] || die "apogee_bench was built but is not in $dir"
+say "Running $bin $*"
+note "(a '***WARNING*** Library was built as DEBUG' line is about Debian's libbenchmark itself; our code is -O3 -DNDEBUG)"
+"$bin" "$@"

@@ -82,3 +82,11 @@ apogee_elapsed() {
 apogee_usage() {
     awk 'NR == 1 { next } /^#/ { sub(/^# ?/, ""); print; next } { exit }' "$1"
 }
+
+# Path of a built executable in a build folder: where CMake puts it for its source folder
+# (the expected path, given first), else wherever it turned up.
+apogee_find_binary() {
+    local dir=$1 name=$2 expected=$3
+    if [[ -x "$dir/$expected" ]]; then echo "$dir/$expected"; return; fi
+    find "$dir" -type f -name "$name" -perm -u+x -not -path '*/CMakeFiles/*' 2>/dev/null | head -n 1
+}
