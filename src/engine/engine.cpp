@@ -13,6 +13,8 @@ Engine* g_current = nullptr;
 
 Engine::Engine(EngineDef def)
     : m_settings(def.settings ? std::move(def.settings) : std::make_unique<MemorySettingsStore>()),
+      m_haptics(def.haptics ? std::move(def.haptics) : std::make_unique<CountingHaptics>()),
+      m_browser(def.browser ? std::move(def.browser) : std::make_unique<RecordingBrowser>()),
       m_resources(std::make_unique<Resources>(*this)),
       m_assetRoot(std::move(def.assetRoot)) {
     m_time.SetFixedDeltaTime(def.fixedStep);

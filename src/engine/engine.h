@@ -15,6 +15,7 @@
 #include "engine/engine_log.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
+#include "engine/platform_services.h"
 #include "engine/scheduler.h"
 #include "engine/settings_store.h"
 #include "engine/time.h"
@@ -40,6 +41,8 @@ struct EngineDef {
     float fixedStep = Time::kDefaultFixedStep;
     float maxStep = Time::kDefaultMaxStep;
     std::unique_ptr<SettingsStore> settings;  // memory store when empty
+    std::unique_ptr<Haptics> haptics;         // counting haptics when empty
+    std::unique_ptr<Browser> browser;         // recording browser when empty
     bool consoleLog = true;
 };
 
@@ -67,6 +70,8 @@ public:
     Input& input() { return m_input; }
     EngineLog& log() { return m_log; }
     SettingsStore& settings() { return *m_settings; }
+    Haptics& haptics() { return *m_haptics; }
+    Browser& browser() { return *m_browser; }
     Resources& resources();
     Scheduler& scheduler() { return m_scheduler; }
     const std::string& AssetRoot() const { return m_assetRoot; }
@@ -154,6 +159,8 @@ private:
     Input m_input;
     EngineLog m_log;
     std::unique_ptr<SettingsStore> m_settings;
+    std::unique_ptr<Haptics> m_haptics;
+    std::unique_ptr<Browser> m_browser;
     std::unique_ptr<Resources> m_resources;
     Scheduler m_scheduler;
     std::string m_assetRoot;

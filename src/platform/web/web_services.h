@@ -1,0 +1,19 @@
+#pragma once
+// Haptics through navigator.vibrate (silently absent where the browser has none, e.g. iOS
+// Safari) and links opened in a new tab without handing it this page.
+
+#include "engine/platform_services.h"
+
+namespace apogee {
+
+class WebHaptics final : public Haptics {
+public:
+    void LightImpact() override;
+};
+
+class WebBrowser final : public Browser {
+public:
+    bool OpenUrl(std::string_view url) override;
+};
+
+}  // namespace apogee
