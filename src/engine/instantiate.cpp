@@ -75,7 +75,7 @@ GameObject& CopyObjects(Engine& engine, const GameObject& from, Transform* paren
 
 GameObject* CloneWith(const GameObject& original, Transform* parent, std::string& error, TreeCopier& copier) {
     if (!Object::Lookup(original.Id())) {
-        error = "the original is destroyed";
+        error = "\"" + PathOf(original) + "\" is destroyed; nothing was copied";
         return nullptr;
     }
     if (!Copyable(original, error)) return nullptr;
