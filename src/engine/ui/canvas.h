@@ -22,6 +22,9 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 enum class CanvasMode : uint8_t { Screen, World };
 
 class Canvas final : public Component {
@@ -46,6 +49,8 @@ public:
     float ScaleFactor() const { return m_scaleFactor; }
     // The scale factor this canvas takes on a screen of the given pixel size.
     float ScaleFactorFor(Vec2 screenPixels) const;
+
+    static void Describe(Fields<Canvas>& f);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -10,6 +10,9 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 class CanvasGroup final : public Component {
     APOGEE_COMPONENT(CanvasGroup, Component)
 public:
@@ -20,6 +23,8 @@ public:
     void SetBlocksInput(bool blocks) { m_blocksInput = blocks; }
     bool Interactable() const { return m_interactable; }
     void SetInteractable(bool interactable) { m_interactable = interactable; }
+
+    static void Describe(Fields<CanvasGroup>& f);
 
 private:
     float m_alpha = 1.0f;

@@ -25,7 +25,8 @@
 
 namespace apogee {
 
-class Canvas;
+template <class T>
+class Fields;
 
 class RectTransform final : public Component {
     APOGEE_COMPONENT(RectTransform, Component)
@@ -70,6 +71,8 @@ public:
     // world canvases and before the first layout.
     UiRect ScreenRect() const { return m_screenSpace ? m_canvasRect.Scaled(m_canvasScale) : UiRect{}; }
     bool HasLayout() const { return m_laidOutFrame != 0; }
+
+    static void Describe(Fields<RectTransform>& f);
 
 private:
     friend class UiSystem;

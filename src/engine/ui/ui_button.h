@@ -7,12 +7,17 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 class UiButton final : public UiSelectable {
     APOGEE_COMPONENT(UiButton, UiSelectable)
 public:
     using ClickList = CallbackList<void()>;
     ClickList& OnClick() { return m_onClick; }
     const ClickList& OnClick() const { return m_onClick; }
+
+    static void Describe(Fields<UiButton>& f);
 
 protected:
     void OnPointerUp(const UiPointer& pointer) override {

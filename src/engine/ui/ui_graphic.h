@@ -7,6 +7,9 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 class UiGraphic : public Component {
     APOGEE_COMPONENT(UiGraphic, Component)
 public:
@@ -23,6 +26,8 @@ public:
     Color TintedColor() const {
         return {m_color.r * m_tint.r, m_color.g * m_tint.g, m_color.b * m_tint.b, m_color.a * m_tint.a};
     }
+
+    static void Describe(Fields<UiGraphic>& f);
 
 protected:
     UiGraphic() = default;

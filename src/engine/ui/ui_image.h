@@ -11,6 +11,9 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial };
 // Horizontal: Left/Right edge; Vertical: Bottom/Top; Radial: the edge the sweep starts from.
 enum class FillOrigin : uint8_t { Left, Right, Bottom, Top };
@@ -31,6 +34,8 @@ public:
     float FillAmount() const { return m_fillAmount; }
     // Clamped to 0..1; NaN reads as 0.
     void SetFillAmount(float amount) { m_fillAmount = amount >= 0.0f ? (amount <= 1.0f ? amount : 1.0f) : 0.0f; }
+
+    static void Describe(Fields<UiImage>& f);
 
 private:
     UiSprite m_sprite;

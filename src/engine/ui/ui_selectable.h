@@ -13,6 +13,9 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 class UiGraphic;
 
 // A finger as a selectable sees it: position in canvas units, and whether the finger is over
@@ -44,6 +47,8 @@ public:
     // The graphic that shows the state; the object's own graphic when none was set.
     UiGraphic* TargetGraphic() const;
     void SetTargetGraphic(UiGraphic* graphic);
+
+    static void Describe(Fields<UiSelectable>& f);
 
 protected:
     UiSelectable() = default;

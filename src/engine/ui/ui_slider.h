@@ -15,6 +15,9 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 enum class SliderDirection : uint8_t { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
 class UiSlider final : public UiSelectable {
@@ -38,6 +41,8 @@ public:
     // The value a finger at `canvasPosition` picks, from the track's last layout.
     float ValueAt(Vec2 canvasPosition) const;
     void Awake() override { UpdateVisuals(); }
+
+    static void Describe(Fields<UiSlider>& f);
 
 protected:
     void OnPointerDown(const UiPointer& pointer) override { SetValue(ValueAt(pointer.position)); }

@@ -17,6 +17,9 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 enum class SpriteShape : uint8_t { Rect, Texture, RoundedRect, Circle, Ring, Icon };
 
 enum class UiIcon : uint8_t { None, Gear, Bug, Sound, Vibration, Coin, Play, Retry, Next };
@@ -65,6 +68,7 @@ struct UiSprite {
         return s;
     }
     bool operator==(const UiSprite&) const = default;
+    static void Describe(Fields<UiSprite>& f);
 };
 
 }  // namespace apogee

@@ -13,6 +13,9 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 class Font;
 
 enum class TextEffect : uint8_t { None, Shadow, Outline };
@@ -49,6 +52,8 @@ public:
     const TextLayout& LayoutFor(float width) const;
     // Size of the text laid out at `width` (unwrapped when 0): what the rect would need.
     Vec2 PreferredSize(float width = 0) const { return LayoutFor(width).Size(); }
+
+    static void Describe(Fields<UiText>& f);
 
 private:
     std::string m_text;
