@@ -1,0 +1,16 @@
+#pragma once
+// One key of an AnimationCurve: a value at a time, with the slopes (value per second) at which
+// the curve arrives at it and leaves it. An infinite tangent makes the segment a step.
+
+namespace apogee {
+
+struct Keyframe {
+    float time = 0;
+    float value = 0;
+    float inTangent = 0;
+    float outTangent = 0;
+
+    constexpr bool operator==(const Keyframe&) const = default;
+};
+
+}  // namespace apogee
