@@ -101,13 +101,13 @@ TEST(AnimationCurve, WrapModesBeforeAndAfterTheKeys) {
     };
     // A straight line from (1, 0) to (3, 2): value = time - 1 inside.
     const Case post[] = {
-        {WrapMode::Once, 3.5f, 2},        {WrapMode::Clamp, 100, 2},      {WrapMode::ClampForever, 4, 2},
-        {WrapMode::Default, 4, 2},        {WrapMode::Loop, 3.5f, 0.5f},   {WrapMode::Loop, 5, 0},
+        {WrapMode::Once, 3.5f, 2},        {WrapMode::Clamp, 100, 2},        {WrapMode::ClampForever, 4, 2},
+        {WrapMode::Default, 4, 2},        {WrapMode::Loop, 3.5f, 0.5f},     {WrapMode::Loop, 5, 0},
         {WrapMode::Loop, 6.25f, 1.25f},   {WrapMode::PingPong, 3.5f, 1.5f}, {WrapMode::PingPong, 5, 0},
         {WrapMode::PingPong, 5.5f, 0.5f}, {WrapMode::PingPong, 8, 1},
     };
     const Case pre[] = {
-        {WrapMode::Once, 0, 0},          {WrapMode::Loop, 0.5f, 1.5f},   {WrapMode::Loop, -1, 0},
+        {WrapMode::Once, 0, 0},           {WrapMode::Loop, 0.5f, 1.5f},      {WrapMode::Loop, -1, 0},
         {WrapMode::PingPong, 0.5f, 0.5f}, {WrapMode::PingPong, -1.5f, 1.5f},
     };
     for (const Case& c : post) {
@@ -131,7 +131,8 @@ TEST(AnimationCurve, CurveBuiltFromEaseSamplesFollowsTheEase) {
     for (Ease ease : {Ease::OutQuad, Ease::InOutExpo, Ease::OutBack}) {
         SCOPED_TRACE(static_cast<int>(ease));
         AnimationCurve c;
-        for (int i = 0; i <= 100; ++i) c.AddKey(static_cast<float>(i) / 100.0f, EaseValue(ease, static_cast<float>(i) / 100.0f));
+        for (int i = 0; i <= 100; ++i)
+            c.AddKey(static_cast<float>(i) / 100.0f, EaseValue(ease, static_cast<float>(i) / 100.0f));
         for (int i = 0; i < 1000; ++i) {
             const float t = (static_cast<float>(i) + 0.5f) / 1000.0f;
             EXPECT_NEAR(c.Evaluate(t), EaseValue(ease, t), 2e-3f) << t;

@@ -55,7 +55,7 @@ TEST_F(BodyTest, DroppedBoxComesToRestOnTheGroundAtAnyFrameRate) {
         float frameStep;
         float fixedStep;
     };
-    const Case cases[] = {{1 / 20.0f, kFixed},      {1 / 60.0f, kFixed},      {1 / 144.0f, kFixed},
+    const Case cases[] = {{1 / 20.0f, kFixed},    {1 / 60.0f, kFixed},    {1 / 144.0f, kFixed},
                           {1 / 20.0f, 1 / 20.0f}, {1 / 60.0f, 1 / 60.0f}, {1 / 144.0f, 1 / 144.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "frame " << 1 / c.frameStep << " Hz, fixed " << 1 / c.fixedStep << " Hz");
@@ -163,12 +163,12 @@ TEST_F(BodyTest, ExplosionForceFallsOffLinearlyOverOneStep) {
     // Force 200 on a mass of 2: a full share gives 200 * 0.02 / 2 = 2 units per second.
     const float r2 = std::sqrt(0.5f);
     const Case cases[] = {
-        {{0, 0, 0}, 5, 0, {0, 2, 0}},                 // at the centre: straight up
-        {{1, 0, 0}, 5, 0, {1.6f, 0, 0}},              // 4/5 of the force
-        {{0, 0, -2.5f}, 5, 0, {0, 0, -1}},            // half
-        {{0, 4.9f, 0}, 5, 0, {0, 0.04f, 0}},          // nearly nothing at the edge
-        {{5.1f, 0, 0}, 5, 0, {0, 0, 0}},              // out of reach
-        {{50, 0, 0}, 0, 0, {2, 0, 0}},                // radius 0: everywhere in full
+        {{0, 0, 0}, 5, 0, {0, 2, 0}},                  // at the centre: straight up
+        {{1, 0, 0}, 5, 0, {1.6f, 0, 0}},               // 4/5 of the force
+        {{0, 0, -2.5f}, 5, 0, {0, 0, -1}},             // half
+        {{0, 4.9f, 0}, 5, 0, {0, 0.04f, 0}},           // nearly nothing at the edge
+        {{5.1f, 0, 0}, 5, 0, {0, 0, 0}},               // out of reach
+        {{50, 0, 0}, 0, 0, {2, 0, 0}},                 // radius 0: everywhere in full
         {{3, 0, 0}, 5, 3, {0.8f * r2, 0.8f * r2, 0}},  // lifted: direction bends, reach does not
     };
     for (const Case& c : cases) {

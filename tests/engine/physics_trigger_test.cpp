@@ -19,8 +19,12 @@ class ContactLog : public Component {
     APOGEE_COMPONENT(ContactLog, Component)
 public:
     ContactLog(Journal* journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
-    void OnTriggerEnter(Collider& other) override { m_journal->push_back(m_name + " enter " + other.gameObject().Name()); }
-    void OnTriggerExit(Collider& other) override { m_journal->push_back(m_name + " exit " + other.gameObject().Name()); }
+    void OnTriggerEnter(Collider& other) override {
+        m_journal->push_back(m_name + " enter " + other.gameObject().Name());
+    }
+    void OnTriggerExit(Collider& other) override {
+        m_journal->push_back(m_name + " exit " + other.gameObject().Name());
+    }
 
 private:
     Journal* m_journal;

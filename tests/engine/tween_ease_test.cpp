@@ -7,9 +7,9 @@
 namespace apogee {
 namespace {
 
-constexpr Ease kAll[] = {Ease::Linear,    Ease::InSine,    Ease::OutSine,    Ease::InOutSine,  Ease::InQuad,
-                         Ease::OutQuad,   Ease::InOutQuad, Ease::InCubic,    Ease::OutCubic,   Ease::InOutCubic,
-                         Ease::InQuart,   Ease::OutQuart,  Ease::InOutQuart, Ease::InExpo,     Ease::OutExpo,
+constexpr Ease kAll[] = {Ease::Linear,    Ease::InSine,    Ease::OutSine,    Ease::InOutSine, Ease::InQuad,
+                         Ease::OutQuad,   Ease::InOutQuad, Ease::InCubic,    Ease::OutCubic,  Ease::InOutCubic,
+                         Ease::InQuart,   Ease::OutQuart,  Ease::InOutQuart, Ease::InExpo,    Ease::OutExpo,
                          Ease::InOutExpo, Ease::InBack,    Ease::OutBack,    Ease::InOutBack};
 
 bool Overshoots(Ease e) { return e == Ease::InBack || e == Ease::OutBack || e == Ease::InOutBack; }

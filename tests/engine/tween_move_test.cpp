@@ -27,19 +27,59 @@ Vec3 Euler(const Transform& t) { return t.EulerAngles(); }
 Vec3 LocalScale(const Transform& t) { return t.LocalScale(); }
 
 const KindCase kKinds[] = {
-    {"move", [](Transform& t) { return Tweens::Move(t, {4, 5, 6}, 0.5f); }, WorldPosition, {4, 5, 6}, 30},
+    {"move",
+     [](Transform& t) {
+         return Tweens::Move(t, {4, 5, 6}, 0.5f);
+     },
+     WorldPosition,
+     {4, 5, 6},
+     30},
     {"move x", [](Transform& t) { return Tweens::MoveX(t, -0.8f, 0.8f); }, WorldPosition, {-0.8f, 2, 3}, 48},
-    {"local move", [](Transform& t) { return Tweens::LocalMove(t, {-1, 0, 2}, 0.2f); }, LocalPosition, {-1, 0, 2}, 12},
-    {"local move at a speed", [](Transform& t) { return Tweens::LocalMove(t, {1, 2, 8}, 2.0f).SetSpeedBased(); },
-     LocalPosition, {1, 2, 8}, 150},  // 5 units at 2 per second
-    {"rotate", [](Transform& t) { return Tweens::Rotate(t, {0, 90, 0}, 1.0f); }, Euler, {0, 90, 0}, 60},
-    {"rotate at a speed", [](Transform& t) { return Tweens::Rotate(t, {0, 0, 45}, 90.0f).SetSpeedBased(); }, Euler,
-     {0, 0, 45}, 30},
-    {"scale", [](Transform& t) { return Tweens::Scale(t, {1.2f, 1, 1.2f}, 0.2f); }, LocalScale, {1.2f, 1, 1.2f}, 12},
-    {"uniform scale", [](Transform& t) { return Tweens::Scale(t, 0.0f, 0.3f).SetEase(Ease::InOutExpo); }, LocalScale,
-     {0, 0, 0}, 18},
-    {"shake", [](Transform& t) { return Tweens::ShakePosition(t, 0.5f, 0.3f, 20, 90, true); }, LocalPosition,
-     {1, 2, 3}, 30},
+    {"local move",
+     [](Transform& t) {
+         return Tweens::LocalMove(t, {-1, 0, 2}, 0.2f);
+     },
+     LocalPosition,
+     {-1, 0, 2},
+     12},
+    {"local move at a speed",
+     [](Transform& t) {
+         return Tweens::LocalMove(t, {1, 2, 8}, 2.0f).SetSpeedBased();
+     },
+     LocalPosition,
+     {1, 2, 8},
+     150},  // 5 units at 2 per second
+    {"rotate",
+     [](Transform& t) {
+         return Tweens::Rotate(t, {0, 90, 0}, 1.0f);
+     },
+     Euler,
+     {0, 90, 0},
+     60},
+    {"rotate at a speed",
+     [](Transform& t) {
+         return Tweens::Rotate(t, {0, 0, 45}, 90.0f).SetSpeedBased();
+     },
+     Euler,
+     {0, 0, 45},
+     30},
+    {"scale",
+     [](Transform& t) {
+         return Tweens::Scale(t, {1.2f, 1, 1.2f}, 0.2f);
+     },
+     LocalScale,
+     {1.2f, 1, 1.2f},
+     12},
+    {"uniform scale",
+     [](Transform& t) { return Tweens::Scale(t, 0.0f, 0.3f).SetEase(Ease::InOutExpo); },
+     LocalScale,
+     {0, 0, 0},
+     18},
+    {"shake",
+     [](Transform& t) { return Tweens::ShakePosition(t, 0.5f, 0.3f, 20, 90, true); },
+     LocalPosition,
+     {1, 2, 3},
+     30},
 };
 
 TEST(TweenKinds, EachReachesItsEndValueExactlyAndCallsBackOnce) {

@@ -51,8 +51,8 @@ int AnimationCurve::AddKey(const Keyframe& key) {
 }
 
 int AnimationCurve::Insert(const Keyframe& key, bool automatic) {
-    const auto at = std::lower_bound(m_keys.begin(), m_keys.end(), key.time,
-                                     [](const Keyframe& k, float t) { return k.time < t; });
+    const auto at =
+        std::lower_bound(m_keys.begin(), m_keys.end(), key.time, [](const Keyframe& k, float t) { return k.time < t; });
     if (at != m_keys.end() && at->time == key.time) return -1;
     const auto index = at - m_keys.begin();
     m_keys.insert(at, key);
@@ -137,8 +137,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (m_keys.size() == 1) return m_keys.front().value;
     time = WrapTime(time);
     // The segment [i, i + 1] holding `time`.
-    const auto after = std::upper_bound(m_keys.begin(), m_keys.end(), time,
-                                        [](float t, const Keyframe& k) { return t < k.time; });
+    const auto after =
+        std::upper_bound(m_keys.begin(), m_keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     size_t i = after == m_keys.begin() ? 0 : static_cast<size_t>(after - m_keys.begin()) - 1;
     if (i >= m_keys.size() - 1) return m_keys.back().value;
     const Keyframe& a = m_keys[i];

@@ -12,9 +12,9 @@ namespace apogee {
 namespace {
 
 constexpr int kMaxSubSteps = 128;
-constexpr float kRestSpeed = 0.05f;     // units per second
-constexpr float kRestSpin = 5.0f;       // degrees per second
-constexpr float kTimeToSleep = 0.5f;    // seconds at rest before a body sleeps
+constexpr float kRestSpeed = 0.05f;      // units per second
+constexpr float kRestSpin = 5.0f;        // degrees per second
+constexpr float kTimeToSleep = 0.5f;     // seconds at rest before a body sleeps
 constexpr float kSupportMargin = 0.01f;  // how far below a sleeping body its support may be
 constexpr float kContactSpinDamping = 10.0f;
 
@@ -437,7 +437,8 @@ void PhysicsWorld::Dispatch() {
 void PhysicsWorld::Notify(const Report& report, bool sideA) {
     const ObjectId self = sideA ? report.contact.a : report.contact.b;
     const ObjectId other = sideA ? report.contact.b : report.contact.a;
-    GameObject* receiver = static_cast<GameObject*>(Object::Lookup(sideA ? report.contact.receiverA : report.contact.receiverB));
+    GameObject* receiver =
+        static_cast<GameObject*>(Object::Lookup(sideA ? report.contact.receiverA : report.contact.receiverB));
     if (!receiver) return;
     const size_t count = receiver->Components().size();
     for (size_t k = 0; k < count && k < receiver->Components().size(); ++k) {

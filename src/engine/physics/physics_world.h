@@ -77,8 +77,8 @@ private:
         Aabb bounds;
     };
     struct Contact {
-        uint64_t lo = 0, hi = 0;  // serials of the two colliders: the pair's identity and order
-        ObjectId a, b;            // the colliders; a's side is told first (the body's side)
+        uint64_t lo = 0, hi = 0;        // serials of the two colliders: the pair's identity and order
+        ObjectId a, b;                  // the colliders; a's side is told first (the body's side)
         ObjectId receiverA, receiverB;  // objects told about it, fixed when it began
     };
     struct Report {
@@ -112,8 +112,8 @@ private:
     std::vector<Rigidbody*> m_bodies;
 
     // Per-step working lists, reused from step to step.
-    std::vector<Proxy> m_proxies;           // parallel to m_colliders
-    std::vector<int> m_bodyStart;           // m_bodyProxies[m_bodyStart[b] .. m_bodyStart[b+1]) are body b's
+    std::vector<Proxy> m_proxies;  // parallel to m_colliders
+    std::vector<int> m_bodyStart;  // m_bodyProxies[m_bodyStart[b] .. m_bodyStart[b+1]) are body b's
     std::vector<int> m_bodyProxies;
     std::vector<int> m_staticSolids;
     std::vector<int> m_candidates;

@@ -33,10 +33,18 @@ void Rigidbody::SetUseGravity(bool useGravity) {
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     if (m_kinematic) return;
     switch (mode) {
-        case ForceMode::Force: m_pendingAcceleration += force / m_mass; break;
-        case ForceMode::Acceleration: m_pendingAcceleration += force; break;
-        case ForceMode::Impulse: m_velocity += force / m_mass; break;
-        case ForceMode::VelocityChange: m_velocity += force; break;
+        case ForceMode::Force:
+            m_pendingAcceleration += force / m_mass;
+            break;
+        case ForceMode::Acceleration:
+            m_pendingAcceleration += force;
+            break;
+        case ForceMode::Impulse:
+            m_velocity += force / m_mass;
+            break;
+        case ForceMode::VelocityChange:
+            m_velocity += force;
+            break;
     }
     WakeUp();
 }

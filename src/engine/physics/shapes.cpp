@@ -114,7 +114,8 @@ WorldShape WorldShape::Box(Vec3 center, Vec3 halfExtents, Quat rotation) {
 }
 
 Aabb WorldShape::Bounds() const {
-    if (kind == ShapeKind::Sphere) return {center - Vec3{radius, radius, radius}, center + Vec3{radius, radius, radius}};
+    if (kind == ShapeKind::Sphere)
+        return {center - Vec3{radius, radius, radius}, center + Vec3{radius, radius, radius}};
     Vec3 e;
     for (int i = 0; i < 3; ++i) {
         e.x += half[i] * Abs(axis[i].x);

@@ -30,8 +30,8 @@ struct WorldShape {
     ShapeKind kind = ShapeKind::Sphere;
     Vec3 center;
     Vec3 axis[3] = {Vec3::Right(), Vec3::Up(), Vec3::Forward()};  // box only, unit length
-    Vec3 half;                                                      // box only
-    float radius = 0;                                               // sphere only
+    Vec3 half;                                                    // box only
+    float radius = 0;                                             // sphere only
 
     static WorldShape Sphere(Vec3 center, float radius);
     static WorldShape Box(Vec3 center, Vec3 halfExtents, Quat rotation = Quat::Identity());

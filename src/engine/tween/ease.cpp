@@ -26,25 +26,44 @@ float EaseValue(Ease ease, float t) {
     if (t <= 0) return 0;
     if (t >= 1) return 1;
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return Sine(t);
-        case Ease::OutSine: return 1 - Sine(1 - t);
-        case Ease::InOutSine: return InOut(t, Sine);
-        case Ease::InQuad: return Quad(t);
-        case Ease::OutQuad: return 1 - Quad(1 - t);
-        case Ease::InOutQuad: return InOut(t, Quad);
-        case Ease::InCubic: return Cubic(t);
-        case Ease::OutCubic: return 1 - Cubic(1 - t);
-        case Ease::InOutCubic: return InOut(t, Cubic);
-        case Ease::InQuart: return Quart(t);
-        case Ease::OutQuart: return 1 - Quart(1 - t);
-        case Ease::InOutQuart: return InOut(t, Quart);
-        case Ease::InExpo: return Expo(t);
-        case Ease::OutExpo: return 1 - Expo(1 - t);
-        case Ease::InOutExpo: return InOut(t, Expo);
-        case Ease::InBack: return Back(t);
-        case Ease::OutBack: return 1 - Back(1 - t);
-        case Ease::InOutBack: return InOut(t, BackInOutHalf);
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return Sine(t);
+        case Ease::OutSine:
+            return 1 - Sine(1 - t);
+        case Ease::InOutSine:
+            return InOut(t, Sine);
+        case Ease::InQuad:
+            return Quad(t);
+        case Ease::OutQuad:
+            return 1 - Quad(1 - t);
+        case Ease::InOutQuad:
+            return InOut(t, Quad);
+        case Ease::InCubic:
+            return Cubic(t);
+        case Ease::OutCubic:
+            return 1 - Cubic(1 - t);
+        case Ease::InOutCubic:
+            return InOut(t, Cubic);
+        case Ease::InQuart:
+            return Quart(t);
+        case Ease::OutQuart:
+            return 1 - Quart(1 - t);
+        case Ease::InOutQuart:
+            return InOut(t, Quart);
+        case Ease::InExpo:
+            return Expo(t);
+        case Ease::OutExpo:
+            return 1 - Expo(1 - t);
+        case Ease::InOutExpo:
+            return InOut(t, Expo);
+        case Ease::InBack:
+            return Back(t);
+        case Ease::OutBack:
+            return 1 - Back(1 - t);
+        case Ease::InOutBack:
+            return InOut(t, BackInOutHalf);
     }
     return t;
 }

@@ -31,8 +31,7 @@ public:
     // Called once, when the tween reaches its end (not when it is killed or its target dies).
     Tween OnComplete(TweenCallback callback) const;
     template <class F>
-        requires std::invocable<F&> && (!std::same_as<std::decay_t<F>, TweenCallback>)
-    Tween OnComplete(F&& fn) const {
+    requires std::invocable<F&> &&(!std::same_as<std::decay_t<F>, TweenCallback>)Tween OnComplete(F&& fn) const {
         return OnComplete(TweenCallback::From(std::forward<F>(fn)));
     }
 

@@ -44,9 +44,7 @@ TweenManager::Slot* TweenManager::Find(const Tween& h) {
     return s.live && s.generation == h.m_generation ? &s : nullptr;
 }
 
-const TweenManager::Slot* TweenManager::Find(const Tween& h) const {
-    return const_cast<TweenManager*>(this)->Find(h);
-}
+const TweenManager::Slot* TweenManager::Find(const Tween& h) const { return const_cast<TweenManager*>(this)->Find(h); }
 
 void TweenManager::Begin(Slot& s, Transform& t) {
     s.begun = true;
@@ -114,16 +112,24 @@ void TweenManager::Apply(Slot& s, Transform& t, float progress, bool done) {
     const TweenSpec& spec = s.spec;
     const float e = done ? 1.0f : EaseValue(s.ease, progress);
     switch (spec.kind) {
-        case TweenKind::Move: t.SetPosition(done ? spec.to : Lerp(s.from, spec.to, e)); break;
+        case TweenKind::Move:
+            t.SetPosition(done ? spec.to : Lerp(s.from, spec.to, e));
+            break;
         case TweenKind::MoveX: {
             Vec3 p = t.Position();
             p.x = done ? spec.to.x : Lerp(s.from.x, spec.to.x, e);
             t.SetPosition(p);
             break;
         }
-        case TweenKind::LocalMove: t.SetLocalPosition(done ? spec.to : Lerp(s.from, spec.to, e)); break;
-        case TweenKind::Rotate: t.SetRotation(done ? s.toRotation : Slerp(s.fromRotation, s.toRotation, e)); break;
-        case TweenKind::Scale: t.SetLocalScale(done ? spec.to : Lerp(s.from, spec.to, e)); break;
+        case TweenKind::LocalMove:
+            t.SetLocalPosition(done ? spec.to : Lerp(s.from, spec.to, e));
+            break;
+        case TweenKind::Rotate:
+            t.SetRotation(done ? s.toRotation : Slerp(s.fromRotation, s.toRotation, e));
+            break;
+        case TweenKind::Scale:
+            t.SetLocalScale(done ? spec.to : Lerp(s.from, spec.to, e));
+            break;
         case TweenKind::ShakePosition: {
             if (done) {
                 t.SetLocalPosition(s.from);

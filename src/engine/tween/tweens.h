@@ -22,7 +22,9 @@ public:
     static Tween Rotate(Transform& target, Vec3 eulerAngles, float duration);
     // Local scale.
     static Tween Scale(Transform& target, Vec3 scale, float duration);
-    static Tween Scale(Transform& target, float scale, float duration) { return Scale(target, {scale, scale, scale}, duration); }
+    static Tween Scale(Transform& target, float scale, float duration) {
+        return Scale(target, {scale, scale, scale}, duration);
+    }
     // Shakes the local position around where it starts and ends there: `vibrato` swings per
     // second of up to `strength` units, each turned by up to `randomness` degrees (0..180) from
     // straight back; with `fadeOut` the swings shrink to nothing by the end.
