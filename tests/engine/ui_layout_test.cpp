@@ -58,16 +58,35 @@ void ExpectRect(const UiRect& actual, const UiRect& expected, const std::string&
 TEST(UiLayout, ScreenLaysOutOnEachDevice) {
     const Device devices[] = {
         // 19.5:9 phone matched by width: scale 1, the extra height goes between the bars.
-        {"tall phone", 1080, 2340, 0.0f, {},
-         {0, 0, 1080, 2340}, {0, 2140, 1080, 2340}, {340, 60, 740, 210}, {140, 770, 940, 1570}},
+        {"tall phone",
+         1080,
+         2340,
+         0.0f,
+         {},
+         {0, 0, 1080, 2340},
+         {0, 2140, 1080, 2340},
+         {340, 60, 740, 210},
+         {140, 770, 940, 1570}},
         // 4:3 tablet matched by height: scale 2048/1920, the canvas is 1440 wide.
-        {"4:3 tablet", 1536, 2048, 1.0f, {},
-         {0, 0, 1536, 2048}, {0, 1834.667f, 1536, 2048}, {554.667f, 64, 981.333f, 224},
+        {"4:3 tablet",
+         1536,
+         2048,
+         1.0f,
+         {},
+         {0, 0, 1536, 2048},
+         {0, 1834.667f, 1536, 2048},
+         {554.667f, 64, 981.333f, 224},
          {341.333f, 597.333f, 1194.667f, 1450.667f}},
         // Notched phone: scale 1125/1080; the notch and home bar are kept clear, the background
         // still covers them.
-        {"notched phone", 1125, 2436, 0.0f, {0, 102, 1125, 2304},
-         {0, 0, 1125, 2436}, {0, 2095.667f, 1125, 2304}, {354.167f, 164.5f, 770.833f, 320.75f},
+        {"notched phone",
+         1125,
+         2436,
+         0.0f,
+         {0, 102, 1125, 2304},
+         {0, 0, 1125, 2436},
+         {0, 2095.667f, 1125, 2304},
+         {354.167f, 164.5f, 770.833f, 320.75f},
          {145.833f, 786.333f, 979.167f, 1619.667f}},
     };
     for (const Device& d : devices) {

@@ -1,4 +1,6 @@
 // Text measurement and line breaking with the real default font (DejaVu Sans).
+#include "engine/ui/ui_text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text_layout.h"
 #include "engine/ui/ui_system.h"
-#include "engine/ui/ui_text.h"
 #include "engine/ui/utf8.h"
 #include "harness/harness.h"
 
@@ -47,7 +48,7 @@ TEST_F(UiTextTest, MeasuresConsistentlyForAFontSize) {
         const float w20 = TextLayout::MeasureWidth(&f, text, 20);
         const float w40 = TextLayout::MeasureWidth(&f, text, 40);
         EXPECT_GT(w20, 0) << text;
-        EXPECT_NEAR(w40, 2 * w20, 1e-3f) << text;                        // metrics scale with the size
+        EXPECT_NEAR(w40, 2 * w20, 1e-3f) << text;                              // metrics scale with the size
         EXPECT_FLOAT_EQ(TextLayout::MeasureWidth(&f, text, 40), w40) << text;  // and repeat exactly
         TextLayout layout;
         layout.Build(&f, text, {40, 0, false, TextAlign::Left, 1});
@@ -80,13 +81,23 @@ TEST_F(UiTextTest, WrapsLinesWithinTheWidth) {
     };
     const Case cases[] = {
         {"fits", "Tap to start", tapToStart, true, {"Tap to start"}},
-        {"breaks at the last space that fits", "Tap to start the rocket", tapToStart + 1, true,
+        {"breaks at the last space that fits",
+         "Tap to start the rocket",
+         tapToStart + 1,
+         true,
          {"Tap to start ", "the rocket"}},
         {"no wrapping keeps one line", "Tap to start the rocket", tapToStart + 1, false, {"Tap to start the rocket"}},
         {"newlines always break", "Go\nLevel 3", 0, true, {"Go", "Level 3"}},
-        {"a long word breaks between characters", "Supercalifragilistic", TextLayout::MeasureWidth(&f, "Superca", size) + 1,
-         true, {"Superca", "lifragilis", "tic"}},
-        {"CJK breaks between characters", "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87", zhong + 1, true, {"??", "??"}},
+        {"a long word breaks between characters",
+         "Supercalifragilistic",
+         TextLayout::MeasureWidth(&f, "Superca", size) + 1,
+         true,
+         {"Superca", "lifragilis", "tic"}},
+        {"CJK breaks between characters",
+         "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD\xE6\x96\x87",
+         zhong + 1,
+         true,
+         {"??", "??"}},
     };
     for (const Case& c : cases) {
         TextLayout layout;
@@ -94,7 +105,8 @@ TEST_F(UiTextTest, WrapsLinesWithinTheWidth) {
         EXPECT_EQ(LineTexts(layout), c.lines) << c.name;
         const FontVMetrics v = f.VMetrics(size);
         EXPECT_FLOAT_EQ(layout.LineStep(), v.LineHeight()) << c.name;
-        EXPECT_NEAR(layout.Size().y, v.ascent - v.descent + v.LineHeight() * static_cast<float>(c.lines.size() - 1), 1e-3f)
+        EXPECT_NEAR(layout.Size().y, v.ascent - v.descent + v.LineHeight() * static_cast<float>(c.lines.size() - 1),
+                    1e-3f)
             << c.name;
         for (size_t i = 0; i < layout.Lines().size(); ++i) {
             const TextLine& line = layout.Lines()[i];
@@ -171,11 +183,17 @@ TEST(UiUtf8, DecodesAndReplacesMalformedInput) {
         {"two-byte", "Caf\xC3\xA9", {U'C', U'a', U'f', 0xE9}},
         {"three-byte", "\xE4\xB8\xAD", {0x4E2D}},
         {"four-byte", "\xF0\x9F\x9A\x80", {0x1F680}},
-        {"stray continuation", "a\x80" "b", {U'a', kReplacementChar, U'b'}},
+        {"stray continuation",
+         "a\x80"
+         "b",
+         {U'a', kReplacementChar, U'b'}},
         {"truncated at the end", "a\xE4\xB8", {U'a', kReplacementChar, kReplacementChar}},
         {"overlong", "\xC0\xAF", {kReplacementChar, kReplacementChar}},
         {"surrogate", "\xED\xA0\x80", {kReplacementChar, kReplacementChar, kReplacementChar}},
-        {"invalid lead", "\xFF" "x", {kReplacementChar, U'x'}},
+        {"invalid lead",
+         "\xFF"
+         "x",
+         {kReplacementChar, U'x'}},
     };
     for (const Case& c : cases) {
         std::vector<char32_t> out;

@@ -136,7 +136,7 @@ TEST(UiTouch, GroupThatDoesNotBlockLetsTouchesThrough) {
         bool overUi;
     };
     const Case cases[] = {
-        {true, kOnButton, 0, true},     // the overlay takes it
+        {true, kOnButton, 0, true},  // the overlay takes it
         {true, kOffButton, 0, true},
         {false, kOnButton, 1, true},    // through to the button behind
         {false, kOffButton, 0, false},  // through to the game

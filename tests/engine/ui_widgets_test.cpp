@@ -49,12 +49,9 @@ TEST(UiWidgets, NestedCanvasGroupsMultiplyAlpha) {
         float drawn;
     };
     const Case cases[] = {
-        {1.0f, 1.0f, 1.0f, true, 1.0f},
-        {0.5f, 1.0f, 1.0f, true, 0.5f},
-        {0.5f, 0.4f, 1.0f, true, 0.2f},
-        {0.5f, 0.4f, 0.5f, true, 0.1f},
-        {0.5f, 0.4f, 1.0f, false, 0.5f},  // a disabled group has no effect
-        {1.0f, 1.5f, 1.0f, true, 1.0f},   // alpha is kept within 0..1
+        {1.0f, 1.0f, 1.0f, true, 1.0f}, {0.5f, 1.0f, 1.0f, true, 0.5f},  {0.5f, 0.4f, 1.0f, true, 0.2f},
+        {0.5f, 0.4f, 0.5f, true, 0.1f}, {0.5f, 0.4f, 1.0f, false, 0.5f},  // a disabled group has no effect
+        {1.0f, 1.5f, 1.0f, true, 1.0f},                                   // alpha is kept within 0..1
     };
     for (const Case& c : cases) {
         test::Harness h;
@@ -67,7 +64,8 @@ TEST(UiWidgets, NestedCanvasGroupsMultiplyAlpha) {
         inner.SetEnabled(c.innerEnabled);
         bar.AddComponent<UiImage>().SetColor({1, 0.5f, 0.25f, c.color});
         const UiDrawItem* item = ItemOf(h->Module<UiSystem>().BuildDrawList(), bar);
-        const std::string name = std::to_string(c.outer) + " x " + std::to_string(c.inner) + " x " + std::to_string(c.color);
+        const std::string name =
+            std::to_string(c.outer) + " x " + std::to_string(c.inner) + " x " + std::to_string(c.color);
         ASSERT_NE(item, nullptr) << name;
         EXPECT_NEAR(item->color.a, c.drawn, 1e-6f) << name;
         EXPECT_FLOAT_EQ(item->color.g, 0.5f) << name;  // alpha only: the colour itself is kept
@@ -119,11 +117,11 @@ TEST(UiWidgets, SliderRaisesHandlersOnlyOnChangeAndClamps) {
     };
     const Step steps[] = {
         {0.5f, 0.5f, {0.5f}},
-        {0.5f, 0.5f, {0.5f}},               // same value: no call
-        {1.7f, 1.0f, {0.5f, 1.0f}},         // clamped
-        {3.0f, 1.0f, {0.5f, 1.0f}},         // clamps to the value it has: no call
+        {0.5f, 0.5f, {0.5f}},        // same value: no call
+        {1.7f, 1.0f, {0.5f, 1.0f}},  // clamped
+        {3.0f, 1.0f, {0.5f, 1.0f}},  // clamps to the value it has: no call
         {-2.0f, 0.0f, {0.5f, 1.0f, 0.0f}},
-        {kNaN, 0.0f, {0.5f, 1.0f, 0.0f}},   // NaN reads as 0
+        {kNaN, 0.0f, {0.5f, 1.0f, 0.0f}},  // NaN reads as 0
         {0.25f, 0.25f, {0.5f, 1.0f, 0.0f, 0.25f}},
     };
     for (const Step& s : steps) {
@@ -144,14 +142,14 @@ TEST(UiWidgets, SliderRaisesHandlersOnlyOnChangeAndClamps) {
 TEST(UiWidgets, SliderFollowsADraggedFinger) {
     test::Harness h;
     SliderRig rig(h);
-    h.Step();  // laid out
+    h.Step();                 // laid out
     h.TouchDown({290, 960});  // a quarter along the track
     h.Step();
     EXPECT_FLOAT_EQ(rig.slider->Value(), 0.25f);
     h.TouchMove({540, 990});  // off the track vertically still drags
     h.Step();
     EXPECT_FLOAT_EQ(rig.slider->Value(), 0.5f);
-    h.Step();  // the finger rests: no change, no call
+    h.Step();                  // the finger rests: no change, no call
     h.TouchMove({1500, 960});  // past the end
     h.Step();
     EXPECT_FLOAT_EQ(rig.slider->Value(), 1.0f);

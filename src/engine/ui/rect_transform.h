@@ -70,7 +70,7 @@ public:
     // Rect in screen pixels (bottom-left origin) for objects of a screen canvas; empty for
     // world canvases and before the first layout.
     UiRect ScreenRect() const { return m_screenSpace ? m_canvasRect.Scaled(m_canvasScale) : UiRect{}; }
-    bool HasLayout() const { return m_laidOutFrame != 0; }
+    bool HasLayout() const { return m_layoutPass != 0; }
 
     static void Describe(Fields<RectTransform>& f);
 
@@ -86,7 +86,7 @@ private:
     UiRect m_canvasRect;
     float m_canvasScale = 1.0f;
     bool m_screenSpace = false;
-    uint64_t m_laidOutFrame = 0;
+    uint64_t m_layoutPass = 0;
 };
 
 }  // namespace apogee

@@ -34,11 +34,11 @@ struct TextLayoutParams {
 };
 
 struct TextGlyph {
-    int glyph = 0;        // index into the font
+    int glyph = 0;  // index into the font
     char32_t codepoint = 0;
-    Vec2 pen;             // pen position on the baseline
-    float advance = 0;    // pen movement to the next glyph, before kerning
-    UiRect box;           // outline bounds, absolute (empty for spaces)
+    Vec2 pen;           // pen position on the baseline
+    float advance = 0;  // pen movement to the next glyph, before kerning
+    UiRect box;         // outline bounds, absolute (empty for spaces)
 };
 
 struct TextLine {

@@ -53,10 +53,10 @@ enum class UiDrawKind : uint8_t { Shape, Glyphs };
 
 struct UiDrawItem {
     UiDrawKind kind = UiDrawKind::Shape;
-    UiRect rect;            // the widget's rect (Shape), or its text block's rect (Glyphs)
+    UiRect rect;  // the widget's rect (Shape), or its text block's rect (Glyphs)
     UiRect clip = kUiNoClip;
-    Color color;            // final colour: widget colour x state tint x canvas-group alpha
-    ObjectId object;        // the widget's object (for picking and debugging)
+    Color color;      // final colour: widget colour x state tint x canvas-group alpha
+    ObjectId object;  // the widget's object (for picking and debugging)
 
     // Shape
     SpriteShape shape = SpriteShape::Rect;

@@ -91,14 +91,17 @@ void UiText::Describe(Fields<UiText>& f) {
     f.Inherit<UiGraphic>();
     f.Property("text", &UiText::Text, &UiText::SetText);
     f.Property("fontSize", &UiText::FontSize, &UiText::SetFontSize);
-    f.Property("align", &UiText::Align, &UiText::SetAlign,
-               EnumCodec<TextAlign>({{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}}));
+    f.Property(
+        "align", &UiText::Align, &UiText::SetAlign,
+        EnumCodec<TextAlign>({{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}}));
     f.Property("valign", &UiText::VAlign, &UiText::SetVAlign,
-               EnumCodec<TextVAlign>({{"Top", TextVAlign::Top}, {"Middle", TextVAlign::Middle}, {"Bottom", TextVAlign::Bottom}}));
+               EnumCodec<TextVAlign>(
+                   {{"Top", TextVAlign::Top}, {"Middle", TextVAlign::Middle}, {"Bottom", TextVAlign::Bottom}}));
     f.Property("wrap", &UiText::Wrap, &UiText::SetWrap);
     f.Property("lineSpacing", &UiText::LineSpacing, &UiText::SetLineSpacing);
     f.Property("effect", &UiText::Effect, &UiText::SetEffect,
-               EnumCodec<TextEffect>({{"None", TextEffect::None}, {"Shadow", TextEffect::Shadow}, {"Outline", TextEffect::Outline}}));
+               EnumCodec<TextEffect>(
+                   {{"None", TextEffect::None}, {"Shadow", TextEffect::Shadow}, {"Outline", TextEffect::Outline}}));
     f.Property("effectColor", &UiText::EffectColor, &UiText::SetEffectColor);
     f.Property("effectDistance", &UiText::EffectDistance, &UiText::SetEffectDistance);
 }

@@ -118,15 +118,24 @@ float Next(Vec2 p) {
 
 float IconDistance(UiIcon icon, Vec2 p) {
     switch (icon) {
-        case UiIcon::Gear: return Gear(p);
-        case UiIcon::Bug: return Bug(p);
-        case UiIcon::Sound: return Sound(p);
-        case UiIcon::Vibration: return Vibration(p);
-        case UiIcon::Coin: return Coin(p);
-        case UiIcon::Play: return Play(p);
-        case UiIcon::Retry: return Retry(p);
-        case UiIcon::Next: return Next(p);
-        case UiIcon::None: break;
+        case UiIcon::Gear:
+            return Gear(p);
+        case UiIcon::Bug:
+            return Bug(p);
+        case UiIcon::Sound:
+            return Sound(p);
+        case UiIcon::Vibration:
+            return Vibration(p);
+        case UiIcon::Coin:
+            return Coin(p);
+        case UiIcon::Play:
+            return Play(p);
+        case UiIcon::Retry:
+            return Retry(p);
+        case UiIcon::Next:
+            return Next(p);
+        case UiIcon::None:
+            break;
     }
     return 1.0f;  // nothing inside
 }

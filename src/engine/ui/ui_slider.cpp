@@ -69,10 +69,12 @@ void UiSlider::UpdateVisuals() {
 float UiSlider::ValueAt(Vec2 p) const {
     const RectTransform* track = nullptr;
     if (const RectTransform* handle = m_handle.Get())
-        if (Transform* parent = handle->transform().Parent()) track = parent->gameObject().GetComponent<RectTransform>();
+        if (Transform* parent = handle->transform().Parent())
+            track = parent->gameObject().GetComponent<RectTransform>();
     if (!track)
         if (const RectTransform* fill = m_fill.Get())
-            if (Transform* parent = fill->transform().Parent()) track = parent->gameObject().GetComponent<RectTransform>();
+            if (Transform* parent = fill->transform().Parent())
+                track = parent->gameObject().GetComponent<RectTransform>();
     if (!track) track = gameObject().GetComponent<RectTransform>();
     if (!track) return m_value;
     const UiRect r = track->CanvasRect();

@@ -30,11 +30,11 @@ UiIcon IconFromName(std::string_view name);
 
 struct UiSprite {
     SpriteShape shape = SpriteShape::Rect;
-    std::string texture;             // Texture only
-    UiRect uv{0, 0, 1, 1};           // Texture only
-    float cornerRadius = 0;          // RoundedRect
-    float thickness = 0;             // Ring
-    UiIcon icon = UiIcon::None;      // Icon
+    std::string texture;         // Texture only
+    UiRect uv{0, 0, 1, 1};       // Texture only
+    float cornerRadius = 0;      // RoundedRect
+    float thickness = 0;         // Ring
+    UiIcon icon = UiIcon::None;  // Icon
 
     static UiSprite Solid() { return {}; }
     static UiSprite FromTexture(std::string path, UiRect region = {0, 0, 1, 1}) {

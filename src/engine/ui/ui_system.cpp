@@ -97,7 +97,7 @@ void UiSystem::Layout() {
     // Insertion sort: stable, allocation-free, and the list is short and mostly sorted.
     for (size_t i = 1; i < m_order.size(); ++i)
         for (size_t j = i; j > 0 && DrawsBefore(*m_order[j], *m_order[j - 1], m_order[j]->m_enableOrder,
-                                                 m_order[j - 1]->m_enableOrder);
+                                                m_order[j - 1]->m_enableOrder);
              --j)
             std::swap(m_order[j], m_order[j - 1]);
 
@@ -203,7 +203,7 @@ int UiSystem::AddNode(GameObject& go, const Visit& v, const UiRect* fixedRect) {
         n.rect->m_canvasRect = n.canvasRect;
         n.rect->m_canvasScale = root.scale;
         n.rect->m_screenSpace = root.screen;
-        n.rect->m_laidOutFrame = m_layoutCount;
+        n.rect->m_layoutPass = m_layoutCount;
     }
     m_nodes.push_back(n);
     return static_cast<int>(m_nodes.size() - 1);
@@ -412,12 +412,14 @@ void UiSystem::AddShape(const Node& n, const Root& root, UiImage& image) {
     const UiRect r = item.rect;
     switch (item.fillMethod) {
         case FillMethod::Horizontal:
-            item.clip = item.fillOrigin == FillOrigin::Right ? UiRect{r.xMax - r.Width() * amount, r.yMin, r.xMax, r.yMax}
-                                                             : UiRect{r.xMin, r.yMin, r.xMin + r.Width() * amount, r.yMax};
+            item.clip = item.fillOrigin == FillOrigin::Right
+                            ? UiRect{r.xMax - r.Width() * amount, r.yMin, r.xMax, r.yMax}
+                            : UiRect{r.xMin, r.yMin, r.xMin + r.Width() * amount, r.yMax};
             break;
         case FillMethod::Vertical:
-            item.clip = item.fillOrigin == FillOrigin::Top ? UiRect{r.xMin, r.yMax - r.Height() * amount, r.xMax, r.yMax}
-                                                           : UiRect{r.xMin, r.yMin, r.xMax, r.yMin + r.Height() * amount};
+            item.clip = item.fillOrigin == FillOrigin::Top
+                            ? UiRect{r.xMin, r.yMax - r.Height() * amount, r.xMax, r.yMax}
+                            : UiRect{r.xMin, r.yMin, r.xMax, r.yMin + r.Height() * amount};
             break;
         case FillMethod::Radial:
         case FillMethod::None:
@@ -492,7 +494,8 @@ void UiDrawList::SortWorldBatchesBackToFront(Vec3 camera) {
         return (p - camera).SqrLength();
     };
     for (size_t i = 1; i < worldCount; ++i)
-        for (size_t j = i; j > 0 && distance(batches[j]) > distance(batches[j - 1]); --j) std::swap(batches[j], batches[j - 1]);
+        for (size_t j = i; j > 0 && distance(batches[j]) > distance(batches[j - 1]); --j)
+            std::swap(batches[j], batches[j - 1]);
 }
 
 // ---------------------------------------------------------------------------------------------

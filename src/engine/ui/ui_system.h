@@ -113,7 +113,7 @@ private:
         bool overUi = false;
         bool over = false;  // over its pressed selectable now
         bool seen = false;
-        float scale = 1;    // pixels per canvas unit of the canvas it went down on
+        float scale = 1;  // pixels per canvas unit of the canvas it went down on
         Ref<UiSelectable> pressed;
     };
     struct HitAt {
