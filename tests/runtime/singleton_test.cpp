@@ -11,9 +11,15 @@ namespace {
 class Manager : public Singleton<Manager> {
     APOGEE_COMPONENT(Manager, Component)
 public:
+    int value = 0;
+};
+
+// Asks for the instance from its own created hook, as managers often do.
+class SelfAware : public Singleton<SelfAware> {
+    APOGEE_COMPONENT(SelfAware, Component)
+public:
     void Awake() override { sawItselfInAwake = Instance() == this; }
     bool sawItselfInAwake = false;
-    int value = 0;
 };
 
 class Marker : public Component {
@@ -33,11 +39,12 @@ TEST(Singleton, FindsAnExistingInstanceBeforeCreatingOne) {
 
 TEST(Singleton, CreatesANamedObjectWhenNoneExistsAndIsUsableFromItsOwnCreatedHook) {
     test::Harness h;
-    Manager* m = Manager::Instance();
+    SelfAware* m = SelfAware::Instance();
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->gameObject().Name(), "Manager");
+    EXPECT_EQ(m->gameObject().Name(), "SelfAware");
     EXPECT_TRUE(m->sawItselfInAwake);
-    EXPECT_EQ(h->Find("Manager"), &m->gameObject());
+    EXPECT_EQ(h->Find("SelfAware"), &m->gameObject());
+    EXPECT_EQ(h->ObjectCount(), 1u);
 }
 
 TEST(Singleton, AfterASceneReloadTheNewScenesInstanceIsFound) {
