@@ -2,8 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/curve/animation_curve.h"
+#include "engine/field_list.h"
+#include "engine/fields.h"
+#include "engine/json_text.h"
 #include "engine/tween/ease.h"
 
 namespace apogee {
@@ -151,6 +156,45 @@ TEST(AnimationCurve, MoveKeyKeepsOrderAndRefusesTakenTimes) {
     EXPECT_EQ(c[0].time, 1);
     EXPECT_EQ(c[0].value, 1);
     EXPECT_EQ(c.MoveKey(7, {}), -1);
+}
+
+// A plain holder, as a component with a curve field describes it.
+struct CurveHolder {
+    AnimationCurve curve;
+    static void Describe(Fields<CurveHolder>& f) { f.Field("curve", &CurveHolder::curve); }
+};
+
+class NoReferences : public FieldReader {
+public:
+    bool ResolveReference(const Json&, const TypeInfo*, Object*&) override { return Fail("no references here"); }
+};
+
+TEST(AnimationCurve, ReadsFromContentFilesByItsFieldDescription) {
+    FieldList list;
+    Fields<CurveHolder> f(list);
+    CurveHolder::Describe(f);
+    auto read = [&list](const char* text, CurveHolder& out, std::string& error) {
+        Json j;
+        if (!ParseJsonText(text, j, error)) return false;
+        NoReferences reader;
+        const bool ok = list.Read(j, &out, reader);
+        error = reader.ErrorField() + ": " + reader.ErrorMessage();
+        return ok;
+    };
+    CurveHolder holder;
+    std::string error;
+    ASSERT_TRUE(read(R"({"curve": {"keys": [{"time": 1, "value": 2, "inTangent": 3}, {"time": 0, "value": 1}],
+                         "postWrapMode": "PingPong", "preWrapMode": 2}})",
+                     holder, error))
+        << error;
+    ASSERT_EQ(holder.curve.Length(), 2);
+    EXPECT_EQ(holder.curve[0], (Keyframe{0, 1, 0, 0}));
+    EXPECT_EQ(holder.curve[1], (Keyframe{1, 2, 3, 0}));
+    EXPECT_EQ(holder.curve.PostWrapMode(), WrapMode::PingPong);
+    EXPECT_EQ(holder.curve.PreWrapMode(), WrapMode::Loop);
+
+    EXPECT_FALSE(read(R"({"curve": {"postWrapMode": "Sideways"}})", holder, error));
+    EXPECT_NE(error.find("curve.postWrapMode"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/fields.h"
+
 namespace apogee {
 namespace {
 
@@ -15,6 +17,28 @@ float PingPong(float d, float length) {
 }
 
 }  // namespace
+
+void Keyframe::Describe(Fields<Keyframe>& f) {
+    f.Field("time", &Keyframe::time);
+    f.Field("value", &Keyframe::value);
+    f.Field("inTangent", &Keyframe::inTangent);
+    f.Field("outTangent", &Keyframe::outTangent);
+}
+
+void AnimationCurve::Describe(Fields<AnimationCurve>& f) {
+    const EnumCodec<WrapMode> wrap{{"Default", WrapMode::Default},   {"Once", WrapMode::Once},
+                                   {"Clamp", WrapMode::Clamp},       {"Loop", WrapMode::Loop},
+                                   {"PingPong", WrapMode::PingPong}, {"ClampForever", WrapMode::ClampForever}};
+    f.Property("keys", &AnimationCurve::Keys, &AnimationCurve::SetKeys);
+    f.Property("preWrapMode", &AnimationCurve::PreWrapMode, &AnimationCurve::SetPreWrapMode, wrap);
+    f.Property("postWrapMode", &AnimationCurve::PostWrapMode, &AnimationCurve::SetPostWrapMode, wrap);
+}
+
+void AnimationCurve::SetKeys(std::vector<Keyframe> keys) {
+    m_keys.clear();
+    m_automatic.clear();
+    for (const Keyframe& k : keys) Insert(k, false);
+}
 
 AnimationCurve::AnimationCurve(std::initializer_list<Keyframe> keys) {
     for (const Keyframe& k : keys) Insert(k, false);

@@ -57,6 +57,11 @@ public:
     // The value at `time`; 0 for a curve without keys, the key's value for a single key.
     float Evaluate(float time) const;
 
+    // Replaces every key (tangents as given), sorted by time; of keys at one time the first stays.
+    void SetKeys(std::vector<Keyframe> keys);
+    // Fields in files: "keys" (a list of keys), "preWrapMode", "postWrapMode" (by name).
+    static void Describe(Fields<AnimationCurve>& f);
+
     bool operator==(const AnimationCurve&) const = default;
 
 private:

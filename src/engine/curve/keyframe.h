@@ -4,6 +4,9 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 struct Keyframe {
     float time = 0;
     float value = 0;
@@ -11,6 +14,8 @@ struct Keyframe {
     float outTangent = 0;
 
     constexpr bool operator==(const Keyframe&) const = default;
+    // Fields in files: "time", "value", "inTangent", "outTangent".
+    static void Describe(Fields<Keyframe>& f);
 };
 
 }  // namespace apogee

@@ -2,7 +2,14 @@
 
 #include <cmath>
 
+#include "engine/fields.h"
+
 namespace apogee {
+
+void BoxCollider::Describe(Fields<BoxCollider>& f) {
+    f.Inherit<Collider>();
+    f.Property("size", &BoxCollider::Size, &BoxCollider::SetSize);
+}
 
 WorldShape BoxCollider::ComputeShape(const Mat4& m) const {
     static constexpr Vec3 kUnit[3] = {Vec3::Right(), Vec3::Up(), Vec3::Forward()};

@@ -14,6 +14,9 @@ public:
     Vec3 Size() const { return m_size; }
     void SetSize(Vec3 size) { m_size = size; }
 
+    // Fields in files: the collider's, then "size".
+    static void Describe(Fields<BoxCollider>& f);
+
 protected:
     WorldShape ComputeShape(const Mat4& localToWorld) const override;
 

@@ -1,6 +1,7 @@
 #include "engine/physics/collider.h"
 
 #include "engine/engine.h"
+#include "engine/fields.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -24,6 +25,11 @@ Rigidbody* Collider::AttachedRigidbody() const {
 }
 
 WorldShape Collider::WorldShapeNow() const { return ComputeShape(transform().LocalToWorldMatrix()); }
+
+void Collider::Describe(Fields<Collider>& f) {
+    f.Property("center", &Collider::Center, &Collider::SetCenter);
+    f.Property("isTrigger", &Collider::IsTrigger, &Collider::SetTrigger);
+}
 
 void Collider::OnEnable() { engine().Module<PhysicsWorld>().Add(*this); }
 

@@ -22,6 +22,8 @@ namespace apogee {
 
 class Rigidbody;
 struct Mat4;
+template <class T>
+class Fields;
 
 class Collider : public Component {
     APOGEE_COMPONENT(Collider, Component)
@@ -48,6 +50,9 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    // Fields in files: "center", "isTrigger".
+    static void Describe(Fields<Collider>& f);
 
 protected:
     Collider();

@@ -1,6 +1,7 @@
 #include "engine/physics/rigidbody.h"
 
 #include "engine/engine.h"
+#include "engine/fields.h"
 #include "engine/physics/physics_world.h"
 
 namespace apogee {
@@ -89,6 +90,17 @@ void Rigidbody::PutToSleep() {
     m_restTime = 0;
     m_sleepPosition = transform().Position();
     m_sleepRotation = transform().Rotation();
+}
+
+void Rigidbody::Describe(Fields<Rigidbody>& f) {
+    f.Property("mass", &Rigidbody::Mass, &Rigidbody::SetMass);
+    f.Property("drag", &Rigidbody::Drag, &Rigidbody::SetDrag);
+    f.Property("angularDrag", &Rigidbody::AngularDrag, &Rigidbody::SetAngularDrag);
+    f.Property("useGravity", &Rigidbody::UseGravity, &Rigidbody::SetUseGravity);
+    f.Property("isKinematic", &Rigidbody::IsKinematic, &Rigidbody::SetKinematic);
+    f.Property("explosionSpin", &Rigidbody::ExplosionSpin, &Rigidbody::SetExplosionSpin);
+    f.Property("velocity", &Rigidbody::Velocity, &Rigidbody::SetVelocity);
+    f.Property("angularVelocity", &Rigidbody::AngularVelocity, &Rigidbody::SetAngularVelocity);
 }
 
 void Rigidbody::OnEnable() { engine().Module<PhysicsWorld>().Add(*this); }

@@ -18,6 +18,9 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 enum class ForceMode : uint8_t {
     Force,           // dv = F * dt / mass
     Acceleration,    // dv = F * dt
@@ -71,6 +74,10 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+
+    // Fields in files: "mass", "drag", "angularDrag", "useGravity", "isKinematic",
+    // "explosionSpin", "velocity", "angularVelocity".
+    static void Describe(Fields<Rigidbody>& f);
 
 private:
     friend class PhysicsWorld;

@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/fields.h"
+
 namespace apogee {
+
+void SphereCollider::Describe(Fields<SphereCollider>& f) {
+    f.Inherit<Collider>();
+    f.Property("radius", &SphereCollider::Radius, &SphereCollider::SetRadius);
+}
 
 WorldShape SphereCollider::ComputeShape(const Mat4& m) const {
     float scale = 0;

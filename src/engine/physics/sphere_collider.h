@@ -14,6 +14,9 @@ public:
     float Radius() const { return m_radius; }
     void SetRadius(float radius) { m_radius = radius; }
 
+    // Fields in files: the collider's, then "radius".
+    static void Describe(Fields<SphereCollider>& f);
+
 protected:
     WorldShape ComputeShape(const Mat4& localToWorld) const override;
 

@@ -1,0 +1,16 @@
+#include "engine/physics/register_physics.h"
+
+#include "engine/component_registry.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+
+namespace apogee {
+
+void RegisterPhysicsComponents() {
+    ComponentRegistry::Register<BoxCollider>();
+    ComponentRegistry::Register<SphereCollider>();
+    ComponentRegistry::Register<Rigidbody>();
+}
+
+}  // namespace apogee
