@@ -45,8 +45,8 @@ const ComponentType* ComponentRegistry::Insert(ComponentType entry) {
             }
         for (size_t k = 0; k < i; ++k)
             if (entries[k].name == entries[i].name) {
-                ReportRegistrationError("ComponentRegistry::Register-> " + entry.name + ": field \"" +
-                                        entries[i].name + "\" is described twice");
+                ReportRegistrationError("ComponentRegistry::Register-> " + entry.name + ": field \"" + entries[i].name +
+                                        "\" is described twice");
                 return nullptr;
             }
     }

@@ -95,11 +95,12 @@ public:
 private:
     template <class T>
     static Describer<T> DescribeOf() {
-        if constexpr (requires(Fields<T>& f) { T::Describe(f); }) {
+        if constexpr (requires(Fields<T> & f) { T::Describe(f); }) {
             return &T::Describe;
         } else {
-            static_assert(!requires { &T::Describe; },
-                          "this class only inherits Describe: give it its own that calls f.Inherit<Base>()");
+            static_assert(
+                !requires { &T::Describe; },
+                "this class only inherits Describe: give it its own that calls f.Inherit<Base>()");
             return nullptr;
         }
     }

@@ -1,7 +1,6 @@
 #include "engine/field_codecs.h"
 
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/html_color.h"
@@ -16,15 +15,19 @@ const Json& At(const Json& j, size_t index) { return j[index]; }
 
 std::string Describe(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::array: return "an array of " + std::to_string(j.size());
-        case Json::value_t::object: return "an object";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::array:
+            return "an array of " + std::to_string(j.size());
+        case Json::value_t::object:
+            return "an object";
         case Json::value_t::string: {
             const std::string& s = j.get_ref<const std::string&>();
             const std::string shown = s.size() > 40 ? s.substr(0, 40) + "..." : s;
             return Json(shown).dump();
         }
-        default: return j.dump();
+        default:
+            return j.dump();
     }
 }
 

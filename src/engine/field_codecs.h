@@ -157,9 +157,7 @@ public:
     }
 
 private:
-    void Add(std::string_view name, E value) {
-        m_names.push_back({std::string(name), static_cast<int64_t>(value)});
-    }
+    void Add(std::string_view name, E value) { m_names.push_back({std::string(name), static_cast<int64_t>(value)}); }
     std::vector<field_json::EnumEntry> m_names;
 };
 
@@ -229,7 +227,9 @@ ListCodec<C> ListOf(C element) {
 }
 
 template <class S>
-concept DescribedStruct = !std::derived_from<S, Object> && requires(Fields<S>& f) { S::Describe(f); };
+concept DescribedStruct = !std::derived_from<S, Object> && requires(Fields<S> & f) {
+    S::Describe(f);
+};
 
 // A plain struct with its own description, read as a JSON object (only the given fields change)
 // and copied by assignment, then field by field so that its references are remapped.
@@ -256,8 +256,8 @@ private:
 template <>
 struct DefaultCodec<bool> : BoolCodec {};
 template <class I>
-    requires(std::integral<I> && !std::same_as<I, bool>)
-struct DefaultCodec<I> : IntCodec<I> {};
+requires(std::integral<I> && !std::same_as<I, bool>) struct DefaultCodec<I> : IntCodec<I> {
+};
 template <std::floating_point F>
 struct DefaultCodec<F> : FloatCodec<F> {};
 template <>
@@ -273,8 +273,9 @@ struct DefaultCodec<Quat> : FloatArrayCodec<Quat, 4> {};
 template <>
 struct DefaultCodec<Color> : ColorCodec {};
 template <class E>
-    requires std::is_enum_v<E>
-struct DefaultCodec<E> : EnumCodec<E> {};
+requires std::is_enum_v<E>
+struct DefaultCodec<E> : EnumCodec<E> {
+};
 template <class T>
 struct DefaultCodec<Ref<T>> : RefCodec<T> {};
 template <class V>

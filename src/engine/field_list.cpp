@@ -1,7 +1,6 @@
 #include "engine/field_list.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/field_codecs.h"

@@ -32,7 +32,7 @@ struct ComponentPair {
 
 std::string PathOf(const GameObject& go) {
     std::string path = go.Name();
-    for (const Transform* t = go.transform().Parent(); t; t = t->Parent()) path = t->gameObject().Name() + "/" + path;
+    for (const Transform* t = go.transform().Parent(); t; t = t->Parent()) path.insert(0, t->gameObject().Name() + "/");
     return path;
 }
 
@@ -69,7 +69,8 @@ GameObject& CopyObjects(Engine& engine, const GameObject& from, Transform* paren
         pairs.push_back({c.get(), &copy, type});
     }
     for (const Transform* child : from.transform().Children())
-        if (!child->gameObject().IsDestroyed()) CopyObjects(engine, child->gameObject(), &to.transform(), copier, pairs);
+        if (!child->gameObject().IsDestroyed())
+            CopyObjects(engine, child->gameObject(), &to.transform(), copier, pairs);
     return to;
 }
 
@@ -95,8 +96,8 @@ struct Pose {
 GameObject* InstantiateWith(const GameObject& original, Transform* parent, const Pose* pose, TreeCopier& copier) {
     Engine& engine = original.engine();
     if (parent && (parent->IsDestroyed() || !parent->gameObject().InScene())) {
-        engine.log().Error("Instantiate-> \"" + PathOf(original) + "\": the parent \"" +
-                           PathOf(parent->gameObject()) + "\" is not a live scene object; nothing was copied");
+        engine.log().Error("Instantiate-> \"" + PathOf(original) + "\": the parent \"" + PathOf(parent->gameObject()) +
+                           "\" is not a live scene object; nothing was copied");
         return nullptr;
     }
     std::string error;

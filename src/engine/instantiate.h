@@ -31,8 +31,7 @@ GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation
 // Copies the component's whole object and returns the copy's matching component.
 Component* InstantiateComponent(const Component& original, Transform* parent = nullptr);
 template <class T>
-    requires std::derived_from<T, Component>
-T* Instantiate(const T& original, Transform* parent = nullptr) {
+requires std::derived_from<T, Component> T* Instantiate(const T& original, Transform* parent = nullptr) {
     return static_cast<T*>(InstantiateComponent(original, parent));
 }
 

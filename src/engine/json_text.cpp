@@ -1,7 +1,6 @@
 #include "engine/json_text.h"
 
 #include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 namespace apogee {

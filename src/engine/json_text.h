@@ -2,10 +2,9 @@
 // Reading JSON content files: the whole file as text, and a parse that reports malformed text
 // with its line and column instead of throwing.
 
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace apogee {
 

@@ -1,10 +1,9 @@
 #include "engine/scene_loader.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/component_registry.h"
 #include "engine/engine.h"
@@ -15,8 +14,8 @@
 namespace apogee {
 namespace {
 
-constexpr std::string_view kObjectKeys[] = {"name",      "id",         "prefab",   "tag", "layer", "active",
-                                            "transform", "components", "children"};
+constexpr std::string_view kObjectKeys[] = {"name",   "id",        "prefab",     "tag",     "layer",
+                                            "active", "transform", "components", "children"};
 constexpr const char* kObjectKeyList = "name, id, prefab, tag, layer, active, transform, components, children";
 
 std::string Join(const std::string& parent, const std::string& name) {
@@ -30,7 +29,7 @@ std::string LastSegment(const std::string& path) {
 
 std::string PathOf(const GameObject& go) {
     std::string path = go.Name();
-    for (const Transform* t = go.transform().Parent(); t; t = t->Parent()) path = t->gameObject().Name() + "/" + path;
+    for (const Transform* t = go.transform().Parent(); t; t = t->Parent()) path.insert(0, t->gameObject().Name() + "/");
     return path;
 }
 
@@ -116,8 +115,10 @@ bool FileBuilder::FailPrefab(const std::string& path, const ContentError& e) {
     switch (e.kind) {
         case ContentError::Kind::MissingFile:
             return Fail("missing prefab " + Quoted(path) + " (" + path + ".json not found)");
-        case ContentError::Kind::Cycle: return Fail(e.text);
-        case ContentError::Kind::Invalid: break;
+        case ContentError::Kind::Cycle:
+            return Fail(e.text);
+        case ContentError::Kind::Invalid:
+            break;
     }
     if (!Failed()) m_origin = e.origin;
     return Fail("in prefab " + Quoted(path) + ": " + e.origin);
@@ -302,7 +303,8 @@ bool FileBuilder::ResolveReference(const Json& value, const TypeInfo* component,
         const size_t slash = text.find('/');
         const std::string id = text.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
         const auto it = m_ids.find(id);
-        if (it == m_ids.end()) return Fail("dangling reference " + Quoted(text) + ": no id " + Quoted(id) + " in this file");
+        if (it == m_ids.end())
+            return Fail("dangling reference " + Quoted(text) + ": no id " + Quoted(id) + " in this file");
         go = it->second.object;
         named = it->second.component;
         if (slash != std::string::npos) {
@@ -341,8 +343,8 @@ bool FileBuilder::ResolveReference(const Json& value, const TypeInfo* component,
     }
     Component* found = go->GetComponent(*component);
     if (!found)
-        return Fail("reference " + Quoted(text) + ": " + Quoted(PathOf(*go)) + " has no " + std::string(component->name) +
-                    " component");
+        return Fail("reference " + Quoted(text) + ": " + Quoted(PathOf(*go)) + " has no " +
+                    std::string(component->name) + " component");
     out = found;
     return true;
 }

@@ -11,9 +11,9 @@
 namespace apogee {
 namespace {
 
+using test::FieldProbe;
 using test::HookLog;
-using test::Linker;
-using test::Probe;
+using test::RefProbe;
 using Journal = std::vector<std::string>;
 
 class Clone : public ::testing::Test {
@@ -25,8 +25,8 @@ protected:
     test::Harness h{{.assetRoot = test::FixtureRoot()}};
 };
 
-// Root (Probe) with children A (Linker) and B; the Linker points at its sibling B, at the
-// root's Probe, and at an object outside the tree.
+// Root (FieldProbe) with children A (RefProbe) and B; the RefProbe points at its sibling B, at the
+// root's FieldProbe, and at an object outside the tree.
 struct Tree {
     GameObject* root;
     GameObject* a;
@@ -40,18 +40,18 @@ Tree MakeTree(Engine& e, bool live) {
     };
     Tree t;
     t.outside = &e.CreateGameObject("Outside");
-    t.outside->AddComponent<Probe>();
+    t.outside->AddComponent<FieldProbe>();
     t.root = &make("Root", nullptr);
     t.a = &make("A", &t.root->transform());
     t.b = &make("B", &t.root->transform());
-    Probe& probe = t.root->AddComponent<Probe>();
+    FieldProbe& probe = t.root->AddComponent<FieldProbe>();
     probe.stage.model = Ref<GameObject>(t.b);
     probe.stages = {{1, Ref<GameObject>(t.a)}, {2, Ref<GameObject>(t.outside)}};
-    Linker& link = t.a->AddComponent<Linker>();
+    RefProbe& link = t.a->AddComponent<RefProbe>();
     link.object = Ref<GameObject>(t.b);
     link.pivot = Ref<Transform>(t.b->transform());
-    link.probe = Ref<Probe>(probe);
-    link.any = Ref<Component>(t.outside->GetComponent<Probe>());
+    link.probe = Ref<FieldProbe>(probe);
+    link.any = Ref<Component>(t.outside->GetComponent<FieldProbe>());
     link.objects = {Ref<GameObject>(t.b), Ref<GameObject>(t.outside), Ref<GameObject>(t.root), {}};
     return t;
 }
@@ -65,15 +65,15 @@ TEST_F(Clone, ReferencesInsideTheCopiedTreePointAtTheCopiesAndOutsideOnesKeepThe
         ASSERT_NE(copy, t.root);
         GameObject* a = &copy->transform().Find("A")->gameObject();
         GameObject* b = &copy->transform().Find("B")->gameObject();
-        Linker* link = a->GetComponent<Linker>();
-        Probe* probe = copy->GetComponent<Probe>();
+        RefProbe* link = a->GetComponent<RefProbe>();
+        FieldProbe* probe = copy->GetComponent<FieldProbe>();
         ASSERT_NE(link, nullptr);
         ASSERT_NE(probe, nullptr);
 
         EXPECT_EQ(link->object.Get(), b);
         EXPECT_EQ(link->pivot.Get(), &b->transform());
         EXPECT_EQ(link->probe.Get(), probe);
-        EXPECT_EQ(link->any.Get(), t.outside->GetComponent<Probe>());
+        EXPECT_EQ(link->any.Get(), t.outside->GetComponent<FieldProbe>());
         ASSERT_EQ(link->objects.size(), 4u);
         EXPECT_EQ(link->objects[0].Get(), b);
         EXPECT_EQ(link->objects[1].Get(), t.outside);
@@ -86,8 +86,8 @@ TEST_F(Clone, ReferencesInsideTheCopiedTreePointAtTheCopiesAndOutsideOnesKeepThe
         EXPECT_FLOAT_EQ(probe->stages[1].fuel, 2.0f);
 
         // The original is untouched.
-        EXPECT_EQ(t.a->GetComponent<Linker>()->object.Get(), t.b);
-        EXPECT_EQ(t.root->GetComponent<Probe>()->stage.model.Get(), t.b);
+        EXPECT_EQ(t.a->GetComponent<RefProbe>()->object.Get(), t.b);
+        EXPECT_EQ(t.root->GetComponent<FieldProbe>()->stage.model.Get(), t.b);
         h->Destroy(*copy);
         h->Destroy(*t.root);
         h->Destroy(*t.outside);
@@ -102,10 +102,10 @@ TEST_F(Clone, ALiveObjectIsCopiedWithItsCurrentValues) {
     original.transform().SetLocalPosition({1, 2, 3});
     original.transform().SetLocalEulerAngles({0, 45, 0});
     original.transform().SetLocalScale({2, 2, 2});
-    Probe& probe = original.AddComponent<Probe>();
+    FieldProbe& probe = original.AddComponent<FieldProbe>();
     GameObject& sleeper = h.Create("Sleeper", &original.transform());
     sleeper.SetActive(false);
-    auto& plain = original.AddComponent<test::Plain>();
+    auto& plain = original.AddComponent<test::BareComponent>();
     h.Step();
 
     probe.count = 99;
@@ -124,7 +124,7 @@ TEST_F(Clone, ALiveObjectIsCopiedWithItsCurrentValues) {
     EXPECT_EQ(copy->transform().LocalPosition(), Vec3(1, 2, 3));
     EXPECT_NEAR(copy->transform().LocalEulerAngles().y, 45.0f, 1e-3f);
     EXPECT_EQ(copy->transform().LocalScale(), Vec3(2, 2, 2));
-    Probe* copied = copy->GetComponent<Probe>();
+    FieldProbe* copied = copy->GetComponent<FieldProbe>();
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(copied->count, 99);
     EXPECT_EQ(copied->label, "changed at run time");
@@ -132,8 +132,8 @@ TEST_F(Clone, ALiveObjectIsCopiedWithItsCurrentValues) {
     EXPECT_EQ(copied->switches, (std::vector<bool>{false, true}));
     EXPECT_EQ(copied->notDescribed, 0);  // not described: starts at the constructor's value
     EXPECT_FALSE(copied->Enabled());
-    ASSERT_NE(copy->GetComponent<test::Plain>(), nullptr);
-    EXPECT_EQ(copy->GetComponent<test::Plain>()->value, 3);  // registered without fields
+    ASSERT_NE(copy->GetComponent<test::BareComponent>(), nullptr);
+    EXPECT_EQ(copy->GetComponent<test::BareComponent>()->value, 3);  // registered without fields
     Transform* sleeperCopy = copy->transform().Find("Sleeper");
     ASSERT_NE(sleeperCopy, nullptr);
     EXPECT_FALSE(sleeperCopy->gameObject().ActiveSelf());
@@ -159,9 +159,9 @@ TEST_F(Clone, CopiesGetCreatedThenEnabledHooksAndStartBeforeTheirFirstFrame) {
     ASSERT_NE(second, nullptr);
     for (GameObject* c : {copy, second}) {
         GameObject* lid = &c->transform().Find("Lid")->gameObject();
-        EXPECT_EQ(c->GetComponent<Probe>()->stage.model.Get(), lid);
-        EXPECT_EQ(c->GetComponent<Linker>()->object.Get(), lid);
-        EXPECT_EQ(c->GetComponent<Linker>()->probe.Get(), c->GetComponent<Probe>());
+        EXPECT_EQ(c->GetComponent<FieldProbe>()->stage.model.Get(), lid);
+        EXPECT_EQ(c->GetComponent<RefProbe>()->object.Get(), lid);
+        EXPECT_EQ(c->GetComponent<RefProbe>()->probe.Get(), c->GetComponent<FieldProbe>());
     }
 }
 
@@ -191,15 +191,15 @@ TEST_F(Clone, PlacementFollowsTheParentOrTheOriginalsWorldPose) {
 
 TEST_F(Clone, ComponentCopyReturnsTheMatchingComponentOfTheCopiedObject) {
     GameObject& go = h.Create("Holder");
-    go.AddComponent<Probe>().count = 1;
-    Probe& second = go.AddComponent<Probe>();
+    go.AddComponent<FieldProbe>().count = 1;
+    FieldProbe& second = go.AddComponent<FieldProbe>();
     second.count = 2;
-    Probe* copy = Instantiate(second);
+    FieldProbe* copy = Instantiate(second);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, &second);
     EXPECT_NE(&copy->gameObject(), &go);
     EXPECT_EQ(copy->count, 2);
-    std::vector<Probe*> probes;
+    std::vector<FieldProbe*> probes;
     copy->gameObject().GetComponents(probes);
     ASSERT_EQ(probes.size(), 2u);
     EXPECT_EQ(probes[1], copy);
@@ -207,25 +207,25 @@ TEST_F(Clone, ComponentCopyReturnsTheMatchingComponentOfTheCopiedObject) {
 
 TEST_F(Clone, InheritedFieldsPropertiesCloneOnlyFieldsAndSecondaryBasesAreCopied) {
     GameObject& go = h.Create("Spinner");
-    auto& orbiter = go.AddComponent<test::Orbiter>();
+    auto& orbiter = go.AddComponent<test::TestOrbiter>();
     orbiter.speed = 3;
     orbiter.SetRadius(7);
     orbiter.laps = 11;
-    auto& t1 = go.AddComponent<test::Ticker>();
-    auto& t2 = go.AddComponent<test::Ticker>();
+    auto& t1 = go.AddComponent<test::TestTicker>();
+    auto& t2 = go.AddComponent<test::TestTicker>();
     t1.ticks = 4;
     t1.period = 0.25f;
-    t1.next = Ref<test::Ticker>(t2);
-    t2.next = Ref<test::Ticker>(t1);
+    t1.next = Ref<test::TestTicker>(t2);
+    t2.next = Ref<test::TestTicker>(t1);
 
     GameObject* copy = Instantiate(go);
     ASSERT_NE(copy, nullptr);
-    auto* o = copy->GetComponent<test::Orbiter>();
+    auto* o = copy->GetComponent<test::TestOrbiter>();
     ASSERT_NE(o, nullptr);
     EXPECT_FLOAT_EQ(o->speed, 3.0f);
     EXPECT_FLOAT_EQ(o->Radius(), 7.0f);
     EXPECT_EQ(o->laps, 11);
-    std::vector<test::Ticker*> tickers;
+    std::vector<test::TestTicker*> tickers;
     copy->GetComponents(tickers);
     ASSERT_EQ(tickers.size(), 2u);
     EXPECT_EQ(tickers[0]->ticks, 4);
@@ -236,7 +236,7 @@ TEST_F(Clone, InheritedFieldsPropertiesCloneOnlyFieldsAndSecondaryBasesAreCopied
 
 TEST_F(Clone, RefusedCopiesLogOneLineAndCreateNothing) {
     GameObject& root = h.Create("Root");
-    h.Create("Child", &root.transform()).AddComponent<test::Unlisted>();
+    h.Create("Child", &root.transform()).AddComponent<test::UnlistedComponent>();
     GameObject& gone = h.Create("Gone");
     GameObject& templ = h->CreateTemplate("Template");
     h.Step();
@@ -250,7 +250,8 @@ TEST_F(Clone, RefusedCopiesLogOneLineAndCreateNothing) {
     };
     const Case cases[] = {
         {"unregistered component", Instantiate(root),
-         R"(Instantiate-> "Root/Child" has a Unlisted component, which is not registered (ComponentRegistry::Register); nothing was copied)"},
+         "Instantiate-> \"Root/Child\" has a UnlistedComponent component, which is not registered "
+         "(ComponentRegistry::Register); nothing was copied"},
         {"destroyed original", Instantiate(gone), R"(Instantiate-> "Gone" is destroyed; nothing was copied)"},
         {"template parent", Instantiate(root, &templ.transform()),
          R"(Instantiate-> "Root": the parent "Template" is not a live scene object; nothing was copied)"},

@@ -1,9 +1,10 @@
+#include "engine/resources.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/resources.h"
 #include "fixtures/test_components.h"
 #include "harness/harness.h"
 
@@ -31,7 +32,7 @@ TEST_F(ResourcesTest, LoadBuildsATemplateOnceOutsideTheScene) {
     EXPECT_TRUE(h->resources().IsCached("Items/Crate"));
     EXPECT_TRUE(test::HookLog::Journal().empty());  // templates get no hooks
     EXPECT_EQ(h->Find("Crate"), nullptr);
-    EXPECT_EQ(h->FindObjectOfType<test::Probe>(), nullptr);
+    EXPECT_EQ(h->FindObjectOfType<test::FieldProbe>(), nullptr);
     std::vector<GameObject*> roots;
     h->RootObjects(roots);
     EXPECT_TRUE(roots.empty());
@@ -47,13 +48,13 @@ TEST_F(ResourcesTest, MissingOrBadPrefabIsNullAndOneErrorLine) {
     };
     const Case cases[] = {
         {"Items/Nope", R"(Resources::Load-> no prefab "Items/Nope" (Items/Nope.json not found))"},
-        {"Bad/Field",
-         R"(Resources::Load-> Bad/Field.json: object "Broken/Part", field "Probe.speed": expected a number, got "fast")"},
+        {"Bad/Field", R"(Resources::Load-> Bad/Field.json: object "Broken/Part", field "FieldProbe.speed": )"
+                      R"(expected a number, got "fast")"},
         {"Bad/Malformed",
          "Resources::Load-> Bad/Malformed.json: malformed JSON at line 4, column 21: syntax error while parsing object "
          "key - unexpected '}'; expected string literal"},
-        {"Cycle/A",
-         R"(Resources::Load-> Cycle/A.json: object "A/B", field "prefab": in prefab "Cycle/B": Cycle/B.json: object "B/A", field "prefab": prefab cycle: Cycle/A -> Cycle/B -> Cycle/A)"},
+        {"Cycle/A", R"(Resources::Load-> Cycle/A.json: object "A/B", field "prefab": in prefab "Cycle/B": )"
+                    R"(Cycle/B.json: object "B/A", field "prefab": prefab cycle: Cycle/A -> Cycle/B -> Cycle/A)"},
     };
     const size_t objectsBefore = h->ObjectCount();
     for (const Case& c : cases) {
@@ -81,18 +82,18 @@ TEST_F(ResourcesTest, NestedPrefabsAreCachedOnTheirOwnAndResolvedInsideTheCopy) 
     ASSERT_NE(top, nullptr);
     EXPECT_NE(&top->gameObject(), crate);
     EXPECT_FALSE(top->gameObject().InScene());
-    auto* label = pallet->transform().Find("Label")->gameObject().GetComponent<test::Linker>();
+    auto* label = pallet->transform().Find("Label")->gameObject().GetComponent<test::RefProbe>();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->object.Get(), &top->Find("Lid")->gameObject());
-    EXPECT_EQ(label->probe.Get(), top->gameObject().GetComponent<test::Probe>());
+    EXPECT_EQ(label->probe.Get(), top->gameObject().GetComponent<test::FieldProbe>());
     // The nested copy's own references point inside the copy, not into the Crate template.
-    auto* topProbe = top->gameObject().GetComponent<test::Probe>();
+    auto* topProbe = top->gameObject().GetComponent<test::FieldProbe>();
     EXPECT_EQ(topProbe->stage.model.Get(), &top->Find("Lid")->gameObject());
 }
 
 TEST_F(ResourcesTest, TemplatesAddedInCodeAreServedByLoad) {
     GameObject& made = h->CreateTemplate("Made");
-    made.AddComponent<test::Plain>();
+    made.AddComponent<test::BareComponent>();
     h->resources().Add("Code/Made", made);
     EXPECT_EQ(h->resources().Load("Code/Made"), &made);
     EXPECT_TRUE(h->resources().Exists("Code/Made"));

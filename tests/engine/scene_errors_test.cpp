@@ -15,122 +15,149 @@ namespace {
 
 struct BadScene {
     const char* label;
-    const char* text;      // the content of scenes/case.json
+    std::string text;      // the content of scenes/case.json
     std::string expected;  // the one error line, after "SceneLoader::LoadScene-> scenes/case.json: "
 };
+
+// A scene of the given objects.
+std::string Objects(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
+// A scene of one object "Root" with one component entry (its members without braces).
+std::string OnRoot(const std::string& component) {
+    return Objects(R"({"name": "Root", "components": [{)" + component + "}]}");
+}
+// The expected line's location part, then the message.
+std::string At(const std::string& object, const std::string& field, const std::string& message) {
+    return "object \"" + object + "\", field \"" + field + "\": " + message;
+}
 
 const std::string kProbeFields =
     "flag, count, small, speed, precise, label, size, axis, turn, tint, mode, flavor, counts, modes, switches, stage, "
     "stages";
+const std::string kColour = R"(expected a colour ("#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)]), got )";
 
 const BadScene kBadScenes[] = {
+    // The file and its objects.
     {"malformed JSON", "{\"objects\": [\n  {\"name\": \"Root\",\n   \"tag\": }\n]}",
      "malformed JSON at line 3, column 11: syntax error while parsing value - unexpected '}'; expected '[', '{', or "
      "a literal"},
-    {"scene is not an object", R"([1, 2])", R"(expected a scene object {"objects": [...]}, got an array of 2)"},
+    {"scene is not an object", "[1, 2]", R"(expected a scene object {"objects": [...]}, got an array of 2)"},
     {"unknown scene key", R"({"objets": []})", R"(field "objets": unknown key (scene keys: objects))"},
     {"objects not an array", R"({"objects": {"name": "Root"}})",
      R"(field "objects": expected an array of objects, got an object)"},
-    {"object is not an object", R"({"objects": [{"name": "Root"}, 7]})",
-     R"(field "objects[1]": expected an object, got 7)"},
-    {"name is not a string", R"({"objects": [{"name": 5}]})", R"(field "objects[0].name": expected a string, got 5)"},
-    {"unknown object key", R"({"objects": [{"name": "Root", "positon": [1, 2, 3]}]})",
-     R"(object "Root", field "positon": unknown key (object keys: name, id, prefab, tag, layer, active, transform, components, children))"},
-    {"layer is not an integer", R"({"objects": [{"name": "Root", "layer": "UI"}]})",
-     R"(object "Root", field "layer": expected an integer, got "UI")"},
-    {"active is not a flag", R"({"objects": [{"name": "Root", "active": 1}]})",
-     R"(object "Root", field "active": expected true or false, got 1)"},
-    {"children not an array", R"({"objects": [{"name": "Root", "children": {"name": "Child"}}]})",
-     R"(object "Root", field "children": expected an array of objects, got an object)"},
-    {"unknown transform field", R"({"objects": [{"name": "Root", "transform": {"pos": [0, 1, 0]}}]})",
-     R"(object "Root", field "transform.pos": unknown field (fields: position, rotation, euler, scale))"},
-    {"transform value of the wrong shape", R"({"objects": [{"name": "Root", "transform": {"scale": 2}}]})",
-     R"(object "Root", field "transform.scale": expected an array of 3 numbers, got 2)"},
+    {"object is not an object", Objects(R"({"name": "Root"}, 7)"), R"(field "objects[1]": expected an object, got 7)"},
+    {"name is not a string", Objects(R"({"name": 5})"), R"(field "objects[0].name": expected a string, got 5)"},
+    {"unknown object key", Objects(R"({"name": "Root", "positon": [1, 2, 3]})"),
+     At("Root", "positon",
+        "unknown key (object keys: name, id, prefab, tag, layer, active, transform, components, children)")},
+    {"layer is not an integer", Objects(R"({"name": "Root", "layer": "UI"})"),
+     At("Root", "layer", R"(expected an integer, got "UI")")},
+    {"active is not a flag", Objects(R"({"name": "Root", "active": 1})"),
+     At("Root", "active", "expected true or false, got 1")},
+    {"children not an array", Objects(R"({"name": "Root", "children": {"name": "Child"}})"),
+     At("Root", "children", "expected an array of objects, got an object")},
+    {"unknown transform field", Objects(R"({"name": "Root", "transform": {"pos": [0, 1, 0]}})"),
+     At("Root", "transform.pos", "unknown field (fields: position, rotation, euler, scale)")},
+    {"transform value of the wrong shape", Objects(R"({"name": "Root", "transform": {"scale": 2}})"),
+     At("Root", "transform.scale", "expected an array of 3 numbers, got 2")},
+    {"duplicate id", Objects(R"({"name": "Root", "children": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})"),
+     At("Root/B", "id", R"(duplicate id "x" (also on "Root/A"))")},
+    {"id with a slash", Objects(R"({"name": "Root", "id": "a/b"})"),
+     At("Root", "id", R"(an id is a non-empty name without '/' or a leading '#', got "a/b")")},
+
+    // Component entries.
     {"unknown component type",
-     R"({"objects": [{"name": "Root", "children": [{"name": "Child", "components": [{"type": "Probe"}, {"type": "Spiner"}]}]}]})",
-     R"(object "Root/Child", field "components[1].type": unknown component type "Spiner")"},
-    {"component without a type", R"({"objects": [{"name": "Root", "components": [{"speed": 1}]}]})",
-     R"(object "Root", field "components[0]": missing "type")"},
-    {"transform listed as a component", R"({"objects": [{"name": "Root", "components": [{"type": "Transform"}]}]})",
-     R"(object "Root", field "components[0].type": the transform is set by the object's "transform" values, not as a component)"},
-    {"enabled is not a flag", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "enabled": "no"}]}]})",
-     R"(object "Root", field "components[0].enabled": expected true or false, got "no")"},
-    {"unknown field", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "sped": 1}]}]})",
-     "object \"Root\", field \"Probe.sped\": unknown field (fields: " + kProbeFields + ")"},
-    {"a field kept only by clones", R"({"objects": [{"name": "Root", "components": [{"type": "Orbiter", "laps": 2}]}]})",
-     R"(object "Root", field "Orbiter.laps": unknown field (fields: speed, radius))"},
-    {"unknown field in a field-less type", R"({"objects": [{"name": "Root", "components": [{"type": "Plain", "value": 2}]}]})",
-     R"(object "Root", field "Plain.value": unknown field (this type has no fields))"},
+     Objects(R"({"name": "Root", "children": [{"name": "Child", "components": [{"type": "FieldProbe"}, )"
+             R"({"type": "Spiner"}]}]})"),
+     At("Root/Child", "components[1].type", R"(unknown component type "Spiner")")},
+    {"component without a type", OnRoot(R"("speed": 1)"), At("Root", "components[0]", R"(missing "type")")},
+    {"transform listed as a component", OnRoot(R"("type": "Transform")"),
+     At("Root", "components[0].type",
+        R"(the transform is set by the object's "transform" values, not as a component)")},
+    {"enabled is not a flag", OnRoot(R"("type": "FieldProbe", "enabled": "no")"),
+     At("Root", "components[0].enabled", R"(expected true or false, got "no")")},
+    {"unknown field", OnRoot(R"("type": "FieldProbe", "sped": 1)"),
+     At("Root", "FieldProbe.sped", "unknown field (fields: " + kProbeFields + ")")},
+    {"a field kept only by clones", OnRoot(R"("type": "TestOrbiter", "laps": 2)"),
+     At("Root", "TestOrbiter.laps", "unknown field (fields: speed, radius)")},
+    {"unknown field in a field-less type", OnRoot(R"("type": "BareComponent", "value": 2)"),
+     At("Root", "BareComponent.value", "unknown field (this type has no fields)")},
+
+    // Values.
     {"string for a number",
-     R"({"objects": [{"name": "Root", "children": [{"name": "Child", "components": [{"type": "Probe", "speed": "fast"}]}]}]})",
-     R"(object "Root/Child", field "Probe.speed": expected a number, got "fast")"},
-    {"fraction for an integer", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "count": 1.5}]}]})",
-     R"(object "Root", field "Probe.count": expected an integer, got 1.5)"},
-    {"integer out of range", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "small": 300}]}]})",
-     R"(object "Root", field "Probe.small": integer 300 is out of range for this field)"},
-    {"number for a flag", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "flag": 0}]}]})",
-     R"(object "Root", field "Probe.flag": expected true or false, got 0)"},
-    {"number for a string", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "label": 3}]}]})",
-     R"(object "Root", field "Probe.label": expected a string, got 3)"},
-    {"vector of the wrong length", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "axis": [1, 2]}]}]})",
-     R"(object "Root", field "Probe.axis": expected an array of 3 numbers, got an array of 2)"},
-    {"vector with a text element", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "size": [1, "2"]}]}]})",
-     R"(object "Root", field "Probe.size": expected an array of 2 numbers, got [1] = "2")"},
-    {"bad colour text", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "tint": "#GG0000"}]}]})",
-     R"(object "Root", field "Probe.tint": expected a colour ("#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)]), got "#GG0000")"},
-    {"colour with two channels", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "tint": [1, 0]}]}]})",
-     R"(object "Root", field "Probe.tint": expected a colour ("#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)]), got an array of 2)"},
-    {"unknown enum name", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "mode": "Sloww"}]}]})",
-     R"(object "Root", field "Probe.mode": unknown value "Sloww" (values: Slow, Fast, Wild))"},
-    {"flag for an enum", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "flavor": true}]}]})",
-     R"(object "Root", field "Probe.flavor": expected a name or an integer, got true)"},
-    {"list element of the wrong type",
-     R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "counts": [1, 2, "three"]}]}]})",
-     R"(object "Root", field "Probe.counts[2]": expected an integer, got "three")"},
-    {"single value for a list", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "modes": "Fast"}]}]})",
-     R"(object "Root", field "Probe.modes": expected an array, got "Fast")"},
-    {"struct field of the wrong type",
-     R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "stages": [{"fuel": 1}, {"fuel": true}]}]}]})",
-     R"(object "Root", field "Probe.stages[1].fuel": expected a number, got true)"},
-    {"unknown struct field", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "stage": {"fual": 1}}]}]})",
-     R"(object "Root", field "Probe.stage.fual": unknown field (fields: fuel, model))"},
-    {"struct given as a number", R"({"objects": [{"name": "Root", "components": [{"type": "Probe", "stage": 1}]}]})",
-     R"(object "Root", field "Probe.stage": expected an object of fields, got 1)"},
-    {"dangling id", R"({"objects": [{"name": "Root", "components": [{"type": "Linker", "object": "#nobody"}]}]})",
-     R"(object "Root", field "Linker.object": dangling reference "#nobody": no id "nobody" in this file)"},
-    {"dangling path", R"({"objects": [{"name": "Root", "components": [{"type": "Linker", "pivot": "Root/Nope"}]}]})",
-     R"(object "Root", field "Linker.pivot": dangling reference "Root/Nope": no object at that path in this file)"},
+     Objects(R"({"name": "Root", "children": [{"name": "Child", )"
+             R"("components": [{"type": "FieldProbe", "speed": "fast"}]}]})"),
+     At("Root/Child", "FieldProbe.speed", R"(expected a number, got "fast")")},
+    {"fraction for an integer", OnRoot(R"("type": "FieldProbe", "count": 1.5)"),
+     At("Root", "FieldProbe.count", "expected an integer, got 1.5")},
+    {"integer out of range", OnRoot(R"("type": "FieldProbe", "small": 300)"),
+     At("Root", "FieldProbe.small", "integer 300 is out of range for this field")},
+    {"number for a flag", OnRoot(R"("type": "FieldProbe", "flag": 0)"),
+     At("Root", "FieldProbe.flag", "expected true or false, got 0")},
+    {"number for a string", OnRoot(R"("type": "FieldProbe", "label": 3)"),
+     At("Root", "FieldProbe.label", "expected a string, got 3")},
+    {"vector of the wrong length", OnRoot(R"("type": "FieldProbe", "axis": [1, 2])"),
+     At("Root", "FieldProbe.axis", "expected an array of 3 numbers, got an array of 2")},
+    {"vector with a text element", OnRoot(R"("type": "FieldProbe", "size": [1, "2"])"),
+     At("Root", "FieldProbe.size", R"(expected an array of 2 numbers, got [1] = "2")")},
+    {"bad colour text", OnRoot(R"("type": "FieldProbe", "tint": "#GG0000")"),
+     At("Root", "FieldProbe.tint", kColour + R"("#GG0000")")},
+    {"colour with two channels", OnRoot(R"("type": "FieldProbe", "tint": [1, 0])"),
+     At("Root", "FieldProbe.tint", kColour + "an array of 2")},
+    {"unknown enum name", OnRoot(R"("type": "FieldProbe", "mode": "Sloww")"),
+     At("Root", "FieldProbe.mode", R"(unknown value "Sloww" (values: Slow, Fast, Wild))")},
+    {"flag for an enum", OnRoot(R"("type": "FieldProbe", "flavor": true)"),
+     At("Root", "FieldProbe.flavor", "expected a name or an integer, got true")},
+    {"list element of the wrong type", OnRoot(R"("type": "FieldProbe", "counts": [1, 2, "three"])"),
+     At("Root", "FieldProbe.counts[2]", R"(expected an integer, got "three")")},
+    {"single value for a list", OnRoot(R"("type": "FieldProbe", "modes": "Fast")"),
+     At("Root", "FieldProbe.modes", R"(expected an array, got "Fast")")},
+    {"struct field of the wrong type", OnRoot(R"("type": "FieldProbe", "stages": [{"fuel": 1}, {"fuel": true}])"),
+     At("Root", "FieldProbe.stages[1].fuel", "expected a number, got true")},
+    {"unknown struct field", OnRoot(R"("type": "FieldProbe", "stage": {"fual": 1})"),
+     At("Root", "FieldProbe.stage.fual", "unknown field (fields: fuel, model)")},
+    {"struct given as a number", OnRoot(R"("type": "FieldProbe", "stage": 1)"),
+     At("Root", "FieldProbe.stage", "expected an object of fields, got 1")},
+
+    // References.
+    {"dangling id", OnRoot(R"("type": "RefProbe", "object": "#nobody")"),
+     At("Root", "RefProbe.object", R"(dangling reference "#nobody": no id "nobody" in this file)")},
+    {"dangling path", OnRoot(R"("type": "RefProbe", "pivot": "Root/Nope")"),
+     At("Root", "RefProbe.pivot", R"(dangling reference "Root/Nope": no object at that path in this file)")},
     {"dangling child below an id",
-     R"({"objects": [{"name": "Root", "id": "r", "components": [{"type": "Linker", "objects": ["#r", "#r/Gone"]}]}]})",
-     R"(object "Root", field "Linker.objects[1]": dangling reference "#r/Gone": "Root" has no child "Gone")"},
+     Objects(R"({"name": "Root", "id": "r", "components": [{"type": "RefProbe", "objects": ["#r", "#r/Gone"]}]})"),
+     At("Root", "RefProbe.objects[1]", R"(dangling reference "#r/Gone": "Root" has no child "Gone")")},
     {"object without the wanted component",
-     R"({"objects": [{"name": "Root", "id": "r", "components": [{"type": "Linker", "probe": "#r"}]}]})",
-     R"(object "Root", field "Linker.probe": reference "#r": "Root" has no Probe component)"},
-    {"component id of another type",
-     R"({"objects": [{"name": "Root", "components": [{"type": "Linker", "id": "link", "probe": "#link"}]}]})",
-     R"(object "Root", field "Linker.probe": reference "#link" is a Linker, not a Probe)"},
-    {"number for a reference", R"({"objects": [{"name": "Root", "components": [{"type": "Linker", "object": 5}]}]})",
-     R"(object "Root", field "Linker.object": expected a reference ("#id", "#id/Child" or "Root/Child") or null, got 5)"},
-    {"duplicate id", R"({"objects": [{"name": "Root", "children": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]}]})",
-     R"(object "Root/B", field "id": duplicate id "x" (also on "Root/A"))"},
-    {"id with a slash", R"({"objects": [{"name": "Root", "id": "a/b"}]})",
-     R"(object "Root", field "id": an id is a non-empty name without '/' or a leading '#', got "a/b")"},
-    {"missing prefab", R"({"objects": [{"name": "Root", "children": [{"prefab": "Items/Nope"}]}]})",
-     R"(object "Root/Nope", field "prefab": missing prefab "Items/Nope" (Items/Nope.json not found))"},
-    {"prefab path is not a string", R"({"objects": [{"prefab": ["Items/Crate"]}]})",
+     Objects(R"({"name": "Root", "id": "r", "components": [{"type": "RefProbe", "probe": "#r"}]})"),
+     At("Root", "RefProbe.probe", R"(reference "#r": "Root" has no FieldProbe component)")},
+    {"component id of another type", OnRoot(R"("type": "RefProbe", "id": "link", "probe": "#link")"),
+     At("Root", "RefProbe.probe", R"(reference "#link" is a RefProbe, not a FieldProbe)")},
+    {"number for a reference", OnRoot(R"("type": "RefProbe", "object": 5)"),
+     At("Root", "RefProbe.object", R"(expected a reference ("#id", "#id/Child" or "Root/Child") or null, got 5)")},
+
+    // Prefabs.
+    {"missing prefab", Objects(R"({"name": "Root", "children": [{"prefab": "Items/Nope"}]})"),
+     At("Root/Nope", "prefab", R"(missing prefab "Items/Nope" (Items/Nope.json not found))")},
+    {"prefab path is not a string", Objects(R"({"prefab": ["Items/Crate"]})"),
      R"(field "objects[0].prefab": expected a string, got an array of 1)"},
-    {"prefab cycle", R"({"objects": [{"prefab": "Cycle/A"}]})",
-     R"(object "A", field "prefab": in prefab "Cycle/A": Cycle/B.json: object "B/A", field "prefab": prefab cycle: Cycle/A -> Cycle/B -> Cycle/A)"},
-    {"bad field inside a prefab", R"({"objects": [{"prefab": "Bad/Field", "name": "Thing"}]})",
-     R"(object "Thing", field "prefab": in prefab "Bad/Field": Bad/Field.json: object "Broken/Part", field "Probe.speed": expected a number, got "fast")"},
-    {"malformed prefab", R"({"objects": [{"prefab": "Bad/Malformed"}]})",
-     R"(object "Malformed", field "prefab": in prefab "Bad/Malformed": Bad/Malformed.json: malformed JSON at line 4, column 21: syntax error while parsing object key - unexpected '}'; expected string literal)"},
+    {"prefab cycle", Objects(R"({"prefab": "Cycle/A"})"),
+     At("A", "prefab",
+        R"(in prefab "Cycle/A": Cycle/B.json: object "B/A", field "prefab": )"
+        R"(prefab cycle: Cycle/A -> Cycle/B -> Cycle/A)")},
+    {"bad field inside a prefab", Objects(R"({"prefab": "Bad/Field", "name": "Thing"})"),
+     At("Thing", "prefab",
+        R"(in prefab "Bad/Field": Bad/Field.json: object "Broken/Part", field "FieldProbe.speed": )"
+        R"(expected a number, got "fast")")},
+    {"malformed prefab", Objects(R"({"prefab": "Bad/Malformed"})"),
+     At("Malformed", "prefab",
+        R"(in prefab "Bad/Malformed": Bad/Malformed.json: malformed JSON at line 4, column 21: )"
+        R"(syntax error while parsing object key - unexpected '}'; expected string literal)")},
     {"bad override on a prefab instance",
-     R"({"objects": [{"prefab": "Items/Crate", "components": [{"type": "Probe", "count": "many"}]}]})",
-     R"(object "Crate", field "Probe.count": expected an integer, got "many")"},
+     Objects(R"({"prefab": "Items/Crate", "components": [{"type": "FieldProbe", "count": "many"}]})"),
+     At("Crate", "FieldProbe.count", R"(expected an integer, got "many")")},
     {"fault after good objects and a good instance",
-     R"({"objects": [{"name": "Good", "components": [{"type": "Probe"}]}, {"prefab": "Items/Crate"}, {"name": "Last", "components": [{"type": "Nope"}]}]})",
-     R"(object "Last", field "components[0].type": unknown component type "Nope")"},
+     Objects(R"({"name": "Good", "components": [{"type": "FieldProbe"}]}, {"prefab": "Items/Crate"}, )"
+             R"({"name": "Last", "components": [{"type": "Nope"}]})"),
+     At("Last", "components[0].type", R"(unknown component type "Nope")")},
 };
 
 void PrintTo(const BadScene& c, std::ostream* os) { *os << c.label; }
@@ -181,8 +208,9 @@ TEST(SceneErrorsOnDisk, AFailedSceneLoadLeavesOnlyTheSurvivors) {
     ASSERT_TRUE(h->LoadSceneNow("Level"));
     h->LoadScene("Nowhere");
     h.Step();
-    EXPECT_EQ(h.LinesAt(LogLevel::Error),
-              (std::vector<std::string>{"SceneLoader::LoadScene-> no scene \"Nowhere\" (scenes/Nowhere.json not found)"}));
+    EXPECT_EQ(
+        h.LinesAt(LogLevel::Error),
+        (std::vector<std::string>{"SceneLoader::LoadScene-> no scene \"Nowhere\" (scenes/Nowhere.json not found)"}));
     std::vector<GameObject*> roots;
     h->RootObjects(roots);
     EXPECT_EQ(roots, (std::vector<GameObject*>{&keeper}));

@@ -10,8 +10,8 @@
 namespace apogee {
 namespace {
 
+using test::FieldProbe;
 using test::Mode;
-using test::Probe;
 
 class SceneFields : public ::testing::Test {
 protected:
@@ -20,8 +20,8 @@ protected:
     // Loads one object "P" holding the given component entry and returns that component.
     template <class T>
     T* LoadOne(const std::string& componentJson) {
-        const std::string text = R"({"objects": [{"name": "P", "children": [{"name": "Kid"}], "components": [)" +
-                                 componentJson + "]}]}";
+        const std::string text =
+            R"({"objects": [{"name": "P", "children": [{"name": "Kid"}], "components": [)" + componentJson + "]}]}";
         if (!SceneLoader::LoadSceneText(h.engine(), "scenes/fields.json", text)) return nullptr;
         GameObject* p = h->Find("P");
         return p ? p->GetComponent<T>() : nullptr;
@@ -31,7 +31,8 @@ protected:
 };
 
 TEST_F(SceneFields, ReadsEveryValueKind) {
-    Probe* p = LoadOne<Probe>(R"({"type": "Probe", "flag": true, "count": -12, "small": 255, "speed": 2.5,
+    FieldProbe* p =
+        LoadOne<FieldProbe>(R"({"type": "FieldProbe", "flag": true, "count": -12, "small": 255, "speed": 2.5,
         "precise": 0.125, "label": "hello", "size": [1, 2], "axis": [3, 4, 5], "turn": [0, 0, 0.6, 0.8],
         "tint": [0.5, 0.25, 1], "mode": "Wild", "flavor": "Spicy", "counts": [1, 2, 3], "modes": ["Fast", 0],
         "switches": [true, false, true], "stage": {"fuel": 4, "model": "P/Kid"},
@@ -64,7 +65,7 @@ TEST_F(SceneFields, ReadsEveryValueKind) {
 }
 
 TEST_F(SceneFields, FieldsAbsentFromTheFileKeepTheConstructorValues) {
-    Probe* p = LoadOne<Probe>(R"({"type": "Probe", "label": "only"})");
+    FieldProbe* p = LoadOne<FieldProbe>(R"({"type": "FieldProbe", "label": "only"})");
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->label, "only");
     EXPECT_EQ(p->count, 0);
@@ -79,16 +80,14 @@ struct ColorCase {
 
 TEST_F(SceneFields, ColoursReadFromArraysAndHtmlText) {
     const ColorCase cases[] = {
-        {R"([1, 0.5, 0])", {1, 0.5f, 0, 1}},
-        {R"([0, 0, 1, 0.25])", {0, 0, 1, 0.25f}},
-        {R"("#FF0000")", {1, 0, 0, 1}},
-        {R"("#00FF0000")", {0, 1, 0, 0}},
+        {R"([1, 0.5, 0])", {1, 0.5f, 0, 1}}, {R"([0, 0, 1, 0.25])", {0, 0, 1, 0.25f}},
+        {R"("#FF0000")", {1, 0, 0, 1}},      {R"("#00FF0000")", {0, 1, 0, 0}},
         {R"("white")", {1, 1, 1, 1}},
     };
     for (const ColorCase& c : cases) {
         SCOPED_TRACE(c.json);
         h->LoadSceneNow("Next");  // a clean scene for each case
-        Probe* p = LoadOne<Probe>(std::string(R"({"type": "Probe", "tint": )") + c.json + "}");
+        FieldProbe* p = LoadOne<FieldProbe>(std::string(R"({"type": "FieldProbe", "tint": )") + c.json + "}");
         ASSERT_NE(p, nullptr);
         EXPECT_NEAR(p->tint.r, c.expected.r, 1e-6f);
         EXPECT_NEAR(p->tint.g, c.expected.g, 1e-6f);
@@ -112,7 +111,7 @@ TEST_F(SceneFields, IntegersAcceptWholeFloatsAndEnumsAcceptNamesOrValues) {
     for (const NumberCase& c : cases) {
         SCOPED_TRACE(c.json);
         h->LoadSceneNow("Next");
-        Probe* p = LoadOne<Probe>(std::string(R"({"type": "Probe", )") + c.json + "}");
+        FieldProbe* p = LoadOne<FieldProbe>(std::string(R"({"type": "FieldProbe", )") + c.json + "}");
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->count, c.count);
         EXPECT_EQ(p->mode, c.mode);
@@ -133,15 +132,15 @@ TEST_F(SceneFields, TransformTakesPositionRotationEulerAndScale) {
 }
 
 TEST_F(SceneFields, InheritedFieldsPropertiesAndSecondaryBasesReadIntoTheRightPlace) {
-    auto* orbiter = LoadOne<test::Orbiter>(R"({"type": "Orbiter", "speed": 4, "radius": 2.5})");
+    auto* orbiter = LoadOne<test::TestOrbiter>(R"({"type": "TestOrbiter", "speed": 4, "radius": 2.5})");
     ASSERT_NE(orbiter, nullptr);
     EXPECT_FLOAT_EQ(orbiter->speed, 4.0f);
     EXPECT_FLOAT_EQ(orbiter->Radius(), 2.5f);
 
     ASSERT_TRUE(SceneLoader::LoadSceneText(h.engine(), "scenes/tick.json", R"({"objects": [
-        {"name": "T", "components": [{"type": "Ticker", "id": "t1", "ticks": 6, "period": 0.5, "next": "#t2"},
-                                     {"type": "Ticker", "id": "t2", "next": "#t1"}]}]})"));
-    std::vector<test::Ticker*> tickers;
+        {"name": "T", "components": [{"type": "TestTicker", "id": "t1", "ticks": 6, "period": 0.5, "next": "#t2"},
+                                     {"type": "TestTicker", "id": "t2", "next": "#t1"}]}]})"));
+    std::vector<test::TestTicker*> tickers;
     h->Find("T")->GetComponents(tickers);
     ASSERT_EQ(tickers.size(), 2u);
     EXPECT_EQ(tickers[0]->ticks, 6);
@@ -152,20 +151,21 @@ TEST_F(SceneFields, InheritedFieldsPropertiesAndSecondaryBasesReadIntoTheRightPl
 
 TEST_F(SceneFields, ComponentsCanStartDisabledAndEntriesOnAnInstanceChangeItsComponentsInOrder) {
     ASSERT_TRUE(SceneLoader::LoadSceneText(h.engine(), "scenes/inst.json", R"({"objects": [
-        {"name": "Off", "components": [{"type": "Probe", "enabled": false}]},
-        {"prefab": "Items/Crate", "components": [{"type": "Probe", "label": "changed"}, {"type": "Probe", "count": 9},
-                                                 {"type": "Plain", "enabled": false}]}]})"));
-    EXPECT_FALSE(h->Find("Off")->GetComponent<Probe>()->Enabled());
+        {"name": "Off", "components": [{"type": "FieldProbe", "enabled": false}]},
+        {"prefab": "Items/Crate", "components": [{"type": "FieldProbe", "label": "changed"},
+                                                 {"type": "FieldProbe", "count": 9},
+                                                 {"type": "BareComponent", "enabled": false}]}]})"));
+    EXPECT_FALSE(h->Find("Off")->GetComponent<FieldProbe>()->Enabled());
     GameObject* crate = h->Find("Crate");
-    std::vector<Probe*> probes;
+    std::vector<FieldProbe*> probes;
     crate->GetComponents(probes);
-    ASSERT_EQ(probes.size(), 2u);  // the prefab's Probe, changed, then one added
+    ASSERT_EQ(probes.size(), 2u);  // the prefab's FieldProbe, changed, then one added
     EXPECT_EQ(probes[0]->label, "changed");
     EXPECT_EQ(probes[0]->count, 1);
     EXPECT_EQ(probes[1]->count, 9);
     EXPECT_EQ(probes[1]->label, "");
-    ASSERT_NE(crate->GetComponent<test::Plain>(), nullptr);
-    EXPECT_FALSE(crate->GetComponent<test::Plain>()->Enabled());
+    ASSERT_NE(crate->GetComponent<test::BareComponent>(), nullptr);
+    EXPECT_FALSE(crate->GetComponent<test::BareComponent>()->Enabled());
 }
 
 }  // namespace

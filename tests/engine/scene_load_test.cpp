@@ -11,9 +11,9 @@
 namespace apogee {
 namespace {
 
+using test::FieldProbe;
 using test::HookLog;
-using test::Linker;
-using test::Probe;
+using test::RefProbe;
 using Journal = std::vector<std::string>;
 
 class SceneLoad : public ::testing::Test {
@@ -45,7 +45,7 @@ TEST_F(SceneLoad, BuildsObjectsValuesAndReferencesFromTheFile) {
     ExpectNear(world->transform().LocalPosition(), {1, 2, 3});
     ExpectNear(world->transform().LocalEulerAngles(), {0, 90, 0});
     ExpectNear(world->transform().LocalScale(), {2, 2, 2});
-    Probe* probe = world->GetComponent<Probe>();
+    FieldProbe* probe = world->GetComponent<FieldProbe>();
     ASSERT_NE(probe, nullptr);
     EXPECT_EQ(probe->count, 7);
     EXPECT_EQ(probe->label, "ground");
@@ -64,12 +64,12 @@ TEST_F(SceneLoad, BuildsObjectsValuesAndReferencesFromTheFile) {
 
     GameObject* player = h->Find("Player");
     ASSERT_NE(player, nullptr);
-    Linker* link = player->GetComponent<Linker>();
+    RefProbe* link = player->GetComponent<RefProbe>();
     ASSERT_NE(link, nullptr);
-    EXPECT_EQ(h->FindObjectOfType<Linker>(), link);  // the first in file order
+    EXPECT_EQ(h->FindObjectOfType<RefProbe>(), link);  // the first in file order
     EXPECT_EQ(link->object.Get(), world);
     EXPECT_EQ(link->pivot.Get(), &pivot->transform());
-    EXPECT_EQ(link->probe.Get(), probe);  // "#world" names an object: its Probe
+    EXPECT_EQ(link->probe.Get(), probe);  // "#world" names an object: its FieldProbe
     EXPECT_EQ(link->any.Get(), probe);    // "#worldProbe" names the component itself
 
     // The prefab instance: a copy with overrides, its own references pointing into the copy.
@@ -77,7 +77,7 @@ TEST_F(SceneLoad, BuildsObjectsValuesAndReferencesFromTheFile) {
     ASSERT_NE(crate, nullptr);
     EXPECT_EQ(crate->Tag(), "Box");
     ExpectNear(crate->transform().LocalPosition(), {5, 0, 0});
-    Probe* crateProbe = crate->GetComponent<Probe>();
+    FieldProbe* crateProbe = crate->GetComponent<FieldProbe>();
     ASSERT_NE(crateProbe, nullptr);
     EXPECT_EQ(crateProbe->count, 42);       // changed by the scene
     EXPECT_EQ(crateProbe->label, "crate");  // kept from the prefab
@@ -85,7 +85,7 @@ TEST_F(SceneLoad, BuildsObjectsValuesAndReferencesFromTheFile) {
     Transform* lid = crate->transform().Find("Lid");
     ASSERT_NE(lid, nullptr);
     EXPECT_EQ(crateProbe->stage.model.Get(), &lid->gameObject());
-    Linker* crateLink = crate->GetComponent<Linker>();
+    RefProbe* crateLink = crate->GetComponent<RefProbe>();
     ASSERT_NE(crateLink, nullptr);
     EXPECT_EQ(crateLink->object.Get(), &lid->gameObject());
     EXPECT_EQ(crateLink->pivot.Get(), lid);
@@ -93,15 +93,15 @@ TEST_F(SceneLoad, BuildsObjectsValuesAndReferencesFromTheFile) {
 
     ASSERT_EQ(link->objects.size(), 3u);
     EXPECT_EQ(link->objects[0].Get(), &lid->gameObject());  // "#crate/Lid": below an instance
-    EXPECT_EQ(link->objects[1].Get(), player);               // a path from a root
+    EXPECT_EQ(link->objects[1].Get(), player);              // a path from a root
     EXPECT_FALSE(link->objects[2]);
 
     // The template stays out of the scene and keeps its own references.
     GameObject* prefab = h->resources().Load("Items/Crate");
     ASSERT_NE(prefab, nullptr);
     EXPECT_FALSE(prefab->InScene());
-    EXPECT_NE(prefab->GetComponent<Probe>()->stage.model.Get(), &lid->gameObject());
-    EXPECT_EQ(prefab->GetComponent<Probe>()->stage.model.Get(), &prefab->transform().Find("Lid")->gameObject());
+    EXPECT_NE(prefab->GetComponent<FieldProbe>()->stage.model.Get(), &lid->gameObject());
+    EXPECT_EQ(prefab->GetComponent<FieldProbe>()->stage.model.Get(), &prefab->transform().Find("Lid")->gameObject());
 }
 
 TEST_F(SceneLoad, RunsAllCreatedHooksThenAllEnabledHooksThenStartBeforeTheFirstFrame) {
@@ -146,8 +146,9 @@ TEST_F(SceneLoad, LoadRequestedDuringAFrameIsServedAtItsEndAndKeepsSurvivors) {
 TEST_F(SceneLoad, MissingSceneIsOneErrorLine) {
     test::Harness h(Def());
     EXPECT_FALSE(h->LoadSceneNow("Nowhere"));
-    EXPECT_EQ(h.LinesAt(LogLevel::Error),
-              (std::vector<std::string>{"SceneLoader::LoadScene-> no scene \"Nowhere\" (scenes/Nowhere.json not found)"}));
+    EXPECT_EQ(
+        h.LinesAt(LogLevel::Error),
+        (std::vector<std::string>{"SceneLoader::LoadScene-> no scene \"Nowhere\" (scenes/Nowhere.json not found)"}));
 }
 
 TEST_F(SceneLoad, SceneTextAddsItsObjectsToTheCurrentScene) {
