@@ -117,11 +117,14 @@ void LogicNode::DetachLogic(const ILogic* logic) {
 
 AttachResult LogicNode::AttachLogic_Now(std::unique_ptr<LogicLeaf> leaf) {
     if (!leaf) return AttachResult::Missing;
-    const ILogic* logic = leaf->logic.Get();
-    if (!logic) {
+    if (!leaf->logic.Identity()) {
         Log::Error("LogicNode, AttachLogic_Now: failed due to logic null.");
         return AttachResult::Missing;
     }
+    // A component destroyed since the request (often between a queued attach and the frame
+    // start that applies it) reads absent: nothing to run, and nothing went wrong.
+    const ILogic* logic = leaf->logic.Get();
+    if (!logic) return AttachResult::Missing;
     if (const auto found = logciLeafDict.find(logic); found != logciLeafDict.end()) {
         if (found->second->logic.Get()) {
             Log::Error("LogicNode, AttachLogic_Now: failed due to logic already attached.");

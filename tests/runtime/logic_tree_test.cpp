@@ -449,12 +449,24 @@ TEST_F(LogicTree, DestroyedComponentLogicIsNeverCalledAgainWhetherOrNotItDetache
     }
 }
 
-TEST_F(LogicTree, AttachingADestroyedComponentRegistersNothing) {
-    auto& logic = h.Create("Gone").AddComponent<ProbeComponent>(&journal, "G", false);
-    h->Destroy(logic.gameObject());
-    EXPECT_EQ(root->AttachLogic(&logic, LogicType::Update, 0), AttachResult::Missing);
-    EXPECT_EQ(h.CountLine(kNullLogicLine), 1);
-    EXPECT_EQ(root->LeafCount(), 0u);
+TEST_F(LogicTree, AComponentDestroyedBeforeItsAttachAppliesIsDroppedQuietly) {
+    // At once: the destroyed component reads absent.
+    auto& gone = h.Create("Gone").AddComponent<ProbeComponent>(&journal, "G", false);
+    h->Destroy(gone.gameObject());
+    EXPECT_EQ(root->AttachLogic(&gone, LogicType::Update, 0), AttachResult::Missing);
+    // Queued during a walk, destroyed before the frame start applies it.
+    auto& pickUp = h.Create("PickUp").AddComponent<ProbeComponent>(&journal, "P", false);
+    Probe requester(&journal, "R");
+    requester.onUpdate = [&] {
+        if (!h->Find("PickUp")) return;
+        EXPECT_EQ(root->AttachLogic(&pickUp, LogicType::Update, 0), AttachResult::Queued);
+        h->Destroy(pickUp.gameObject());
+    };
+    ASSERT_EQ(root->AttachLogic(&requester, LogicType::Update, 0), AttachResult::Attached);
+    h.Step(3);
+    EXPECT_EQ(journal, (Journal{"R.update", "R.update", "R.update"}));
+    EXPECT_EQ(root->LeafCount(), 1u);
+    EXPECT_TRUE(h.Log().empty());
 }
 
 TEST_F(LogicTree, ChildNodesRunBeforeTheNodesOwnLeavesInNodePriorityOrder) {
