@@ -1,0 +1,10 @@
+#include "ui/ui_register.h"
+
+#include "engine/component_registry.h"
+#include "ui/ui_animation.h"
+
+namespace apogee {
+
+void RegisterUiFrameworkComponents() { ComponentRegistry::Register<UIAnimation>(); }
+
+}  // namespace apogee
