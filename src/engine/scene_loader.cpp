@@ -17,6 +17,8 @@ namespace {
 constexpr std::string_view kObjectKeys[] = {"name",   "id",        "prefab",     "tag",     "layer",
                                             "active", "transform", "components", "children"};
 constexpr const char* kObjectKeyList = "name, id, prefab, tag, layer, active, transform, components, children";
+// Deeper files are refused rather than risk the stack on hostile or broken content.
+constexpr int kMaxDepth = 128;
 
 std::string Join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
@@ -67,7 +69,7 @@ private:
     };
 
     GameObject* BuildObject(const Json& d, GameObject* parent, const std::string& parentPath,
-                            const std::string& defaultName);
+                            const std::string& defaultName, int depth);
     bool BuildComponents(const Json& list, GameObject& go, const std::string& path, bool instance);
     bool ApplyFields();
     bool AddId(const Json& value, Target target);
@@ -101,13 +103,13 @@ bool FileBuilder::BuildScene(const Json& doc) {
     if (!objects->is_array()) return Fail("expected an array of objects, got " + field_json::Describe(*objects));
     for (size_t i = 0; i < objects->size(); ++i) {
         Scope item(*this, i);
-        if (!BuildObject((*objects)[i], nullptr, "", "GameObject")) return false;
+        if (!BuildObject((*objects)[i], nullptr, "", "GameObject", 1)) return false;
     }
     return ApplyFields();
 }
 
 GameObject* FileBuilder::BuildPrefab(const Json& doc, const std::string& defaultName) {
-    GameObject* root = BuildObject(doc, nullptr, "", defaultName);
+    GameObject* root = BuildObject(doc, nullptr, "", defaultName, 1);
     return root && ApplyFields() ? root : nullptr;
 }
 
@@ -125,7 +127,11 @@ bool FileBuilder::FailPrefab(const std::string& path, const ContentError& e) {
 }
 
 GameObject* FileBuilder::BuildObject(const Json& d, GameObject* parent, const std::string& parentPath,
-                                     const std::string& defaultName) {
+                                     const std::string& defaultName, int depth) {
+    if (depth > kMaxDepth) {
+        Fail("objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return nullptr;
+    }
     if (!d.is_object()) {
         Fail("expected an object, got " + field_json::Describe(d));
         return nullptr;
@@ -213,7 +219,7 @@ GameObject* FileBuilder::BuildObject(const Json& d, GameObject* parent, const st
         }
         for (size_t i = 0; i < it->size(); ++i) {
             Scope item(*this, i);
-            if (!BuildObject((*it)[i], go, path, "GameObject")) return nullptr;
+            if (!BuildObject((*it)[i], go, path, "GameObject", depth + 1)) return nullptr;
         }
     }
     return go;

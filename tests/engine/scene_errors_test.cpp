@@ -30,6 +30,19 @@ std::string At(const std::string& object, const std::string& field, const std::s
     return "object \"" + object + "\", field \"" + field + "\": " + message;
 }
 
+// Objects "L1/L2/.../L<depth>", each the only child of the one before.
+std::string Nested(int depth) {
+    std::string text;
+    for (int i = 1; i <= depth; ++i) text += R"({"name": "L)" + std::to_string(i) + R"(", "children": [)";
+    for (int i = 1; i <= depth; ++i) text += "]}";
+    return Objects(text);
+}
+std::string NestedPath(int depth) {
+    std::string path;
+    for (int i = 1; i <= depth; ++i) path += (i > 1 ? "/L" : "L") + std::to_string(i);
+    return path;
+}
+
 const std::string kProbeFields =
     "flag, count, small, speed, precise, label, size, axis, turn, tint, mode, flavor, counts, modes, switches, stage, "
     "stages";
@@ -61,6 +74,8 @@ const BadScene kBadScenes[] = {
      At("Root", "transform.scale", "expected an array of 3 numbers, got 2")},
     {"duplicate id", Objects(R"({"name": "Root", "children": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})"),
      At("Root/B", "id", R"(duplicate id "x" (also on "Root/A"))")},
+    {"objects nested too deep", Nested(129),
+     At(NestedPath(128), "children[0]", "objects nested deeper than 128 levels")},
     {"id with a slash", Objects(R"({"name": "Root", "id": "a/b"})"),
      At("Root", "id", R"(an id is a non-empty name without '/' or a leading '#', got "a/b")")},
 
