@@ -326,10 +326,12 @@ void PhysicsWorld::FindTriggerPairs() {
     }
 
     const int axis = m_axis;
-    auto key = [&](int i) {
-        const Proxy& p = m_proxies[static_cast<size_t>(i)];
-        return p.active ? p.bounds.min[axis] : std::numeric_limits<float>::max();
-    };
+    m_keys.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Proxy& p = m_proxies[i];
+        m_keys[i] = p.active ? p.bounds.min[axis] : std::numeric_limits<float>::max();
+    }
+    auto key = [&](int i) { return m_keys[static_cast<size_t>(i)]; };
     if (m_orderDirty || m_order.size() != n) {
         m_order.resize(n);
         std::iota(m_order.begin(), m_order.end(), 0);
