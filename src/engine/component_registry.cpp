@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "engine/engine.h"
+#include "engine/physics/register_physics.h"
 #include "engine/transform.h"
+#include "engine/ui/ui_register.h"
 
 namespace apogee {
 namespace {
@@ -91,6 +93,9 @@ void ComponentRegistry::RegisterEngineTypes() {
     if (Find(Transform::StaticType())) return;
     // A GameObject is born with its Transform; the registry never makes a loose one.
     RegisterWithFactory<Transform>([]() -> std::unique_ptr<Transform> { return nullptr; }, &DescribeTransform);
+    // The engine's own modules: scene files can name their components from the start.
+    RegisterPhysicsComponents();
+    RegisterUiComponents();
 }
 
 }  // namespace apogee
