@@ -1,0 +1,228 @@
+// The native game: an SDL2 window with the OpenGL ES renderer, or, with --screenshot, one frame
+// rendered offscreen (EGL, no display needed) to a PNG file.
+//
+//   apogee_native                          open the window (F12 saves a screenshot)
+//   apogee_native --screenshot out.png     render frame 60 of the scene offscreen and exit
+//        [--frame N] [--size 720x1280]
+//   apogee_native --selftest [--seconds S] log every touch; exit 0 after a drag (press, move,
+//                                          release), 1 when none came within S seconds
+//   --scene NAME                           the scene to start (default: the showcase)
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "app/sdl_window.h"
+#include "app/showcase_scene.h"
+#include "engine/engine.h"
+#include "engine/render/render_world.h"
+#include "platform/file_settings_store.h"
+#include "platform/gl/egl_offscreen.h"
+#include "platform/gl/gl_renderer.h"
+#include "platform/gl/png_image.h"
+
+namespace apogee {
+namespace {
+
+struct Options {
+    std::string scene = ShowcaseScene::kName;
+    std::string screenshot;
+    int frame = 60;
+    int width = 720;
+    int height = 1280;
+    bool selftest = false;
+    float selftestSeconds = 20;
+};
+
+// Logs the touches of every frame, and notes whether a whole drag has arrived.
+class TouchLogger final : public Component {
+    APOGEE_COMPONENT(TouchLogger, Component)
+public:
+    void Update() override {
+        static const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+        for (const Touch& t : engine().input().Touches()) {
+            if (t.phase == TouchPhase::Stationary) continue;
+            char line[128];
+            std::snprintf(line, sizeof(line), "touch finger=%d phase=%s x=%.1f y=%.1f", t.fingerId,
+                          kPhases[static_cast<int>(t.phase)], t.position.x, t.position.y);
+            engine().log().Info(line);
+            if (t.phase == TouchPhase::Began) m_began = true;
+            if (t.phase == TouchPhase::Moved && m_began) m_moved = true;
+            if (t.phase == TouchPhase::Ended && m_moved) m_dragged = true;
+        }
+    }
+    bool Dragged() const { return m_dragged; }
+
+private:
+    bool m_began = false;
+    bool m_moved = false;
+    bool m_dragged = false;
+};
+
+bool ParseSize(const char* text, int& w, int& h) { return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0; }
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--screenshot" && more)
+            o.screenshot = argv[++i];
+        else if (a == "--frame" && more)
+            o.frame = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--size" && more) {
+            if (!ParseSize(argv[++i], o.width, o.height)) return false;
+        } else if (a == "--scene" && more)
+            o.scene = argv[++i];
+        else if (a == "--selftest")
+            o.selftest = true;
+        else if (a == "--seconds" && more)
+            o.selftestSeconds = static_cast<float>(std::atof(argv[++i]));
+        else
+            return false;
+    }
+    return true;
+}
+
+std::string ScreenshotName() {
+    const std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", std::localtime(&now));
+    const char* dir = std::getenv("APOGEE_SCREENSHOT_DIR");
+    return std::string(dir && *dir ? dir : ".") + "/apogee-" + stamp + ".png";
+}
+
+EngineDef MakeEngineDef(bool durableSettings) {
+    EngineDef def;
+    def.assetRoot = APOGEE_DEFAULT_ASSET_DIR;
+    if (durableSettings) def.settings = std::make_unique<FileSettingsStore>();
+    return def;
+}
+
+int RunScreenshot(const Options& o) {
+    std::string error;
+    auto target = gl::EglOffscreen::Create(o.width, o.height, 4, &error);
+    if (!target) {
+        std::fprintf(stderr, "apogee_native: no offscreen GL context: %s\n", error.c_str());
+        return 1;
+    }
+    gl::GlRenderer renderer;
+    if (!renderer.Init(&error)) {
+        std::fprintf(stderr, "apogee_native: %s\n", error.c_str());
+        return 1;
+    }
+    renderer.SetFramebuffer(target->Framebuffer());
+    Engine engine(MakeEngineDef(false));
+    engine.input().SetScreenSize(o.width, o.height);
+    ShowcaseScene::Register(engine);
+    if (!engine.LoadSceneNow(o.scene)) return 1;
+    // Only the chosen frame is drawn; the ones before it are simulated.
+    for (int f = 1; f < o.frame; ++f) engine.Step(1.0f / 60.0f);
+    engine.Module<RenderWorld>().SetBackend(&renderer);
+    engine.Step(1.0f / 60.0f);
+    gl::Image image{o.width, o.height, {}};
+    target->ReadPixels(image.rgba);
+    if (!gl::WritePng(o.screenshot, image)) {
+        std::fprintf(stderr, "apogee_native: cannot write %s\n", o.screenshot.c_str());
+        return 1;
+    }
+    const RenderStats& stats = engine.Module<RenderWorld>().LastStats();
+    const FrameStats& frame = engine.Module<RenderWorld>().LastFrame().stats;
+    std::printf(
+        "apogee_native: frame %d of \"%s\" (%dx%d) -> %s\n  %d draw calls, %d triangles, %d state changes; "
+        "%d of %d renderers visible in %d batches, %d blob shadows, %d particles\n  %s\n",
+        o.frame, o.scene.c_str(), o.width, o.height, o.screenshot.c_str(), stats.drawCalls, stats.triangles,
+        stats.stateChanges, frame.visible, frame.renderers, frame.batches, frame.shadows, frame.particles,
+        gl::GlRenderer::DescribeContext().c_str());
+    return 0;
+}
+
+int RunWindow(const Options& o) {
+    SdlWindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    // The self-test is driven by a tool that moves the pointer in and out: focus must not pause it.
+    wo.pauseOnFocusLoss = !o.selftest;
+    std::string error;
+    auto window = SdlWindow::Open(wo, &error);
+    if (!window) {
+        std::fprintf(stderr,
+                     "apogee_native: %s\nNo display? Run it under a virtual one: "
+                     "xvfb-run -a -s \"-screen 0 720x1280x24\" apogee_native\n",
+                     error.c_str());
+        return 1;
+    }
+    gl::GlRenderer renderer;
+    if (!renderer.Init(&error)) {
+        std::fprintf(stderr, "apogee_native: %s\n", error.c_str());
+        return 1;
+    }
+    Engine engine(MakeEngineDef(!o.selftest));
+    engine.log().Info("apogee_native: " + gl::GlRenderer::DescribeContext() +
+                      (window->AudioAvailable() ? "" : "; no audio device, running silent"));
+    RenderWorld& world = engine.Module<RenderWorld>();
+    world.SetBackend(&renderer);
+    ShowcaseScene::Register(engine);
+    engine.input().SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+    if (!engine.LoadSceneNow(o.scene)) return 1;
+    TouchLogger* logger = o.selftest ? &engine.CreateGameObject("TouchLogger").AddComponent<TouchLogger>() : nullptr;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const auto started = last;
+    bool wasPaused = false;
+    while (window->PollEvents(engine.input()) && !engine.QuitRequested()) {
+        engine.input().SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+        const bool screenshot = window->TakeScreenshotRequest();
+        if (window->Paused()) {
+            // Game time stands still; the last picture is redrawn when the window asks for it.
+            wasPaused = true;
+            if (window->TakeRedrawRequest() || screenshot) {
+                world.DrawNow();
+                window->Swap();
+            }
+            window->WaitForEvent(100);
+            continue;
+        }
+        const auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (wasPaused) dt = 1.0f / 60.0f;  // no jump for the time spent paused
+        wasPaused = false;
+        engine.Step(dt);
+        if (screenshot) {
+            gl::Image image{window->DrawableWidth(), window->DrawableHeight(), {}};
+            gl::GlRenderer::ReadPixels(image.width, image.height, image.rgba);
+            const std::string path = ScreenshotName();
+            engine.log().Info(gl::WritePng(path, image) ? "screenshot saved: " + path : "cannot write " + path);
+        }
+        window->Swap();
+        if (logger) {
+            if (logger->Dragged()) {
+                engine.log().Info("selftest: drag received");
+                return 0;
+            }
+            if (std::chrono::duration<float>(Clock::now() - started).count() > o.selftestSeconds) {
+                engine.log().Error("selftest: no drag within the time allowed");
+                return 1;
+            }
+        }
+    }
+    engine.Quit();
+    return 0;
+}
+
+}  // namespace
+}  // namespace apogee
+
+int main(int argc, char** argv) {
+    apogee::Options options;
+    if (!apogee::Parse(argc, argv, options)) {
+        std::fprintf(stderr,
+                     "usage: apogee_native [--scene NAME] [--size WxH] [--screenshot out.png [--frame N]] "
+                     "[--selftest [--seconds S]]\n");
+        return 2;
+    }
+    return options.screenshot.empty() ? apogee::RunWindow(options) : apogee::RunScreenshot(options);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// RenderWorld: the engine's render module. It keeps the enabled cameras, renderers, lights and
+// particle systems, the scene-wide RenderSettings, steps the particle systems once per frame
+// (in the render step, after the late-frame hooks) and builds a RenderFrame for the main
+// camera, which the installed backend draws. Headless it only simulates.
+
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/render_frame.h"
+#include "engine/render/render_settings.h"
+
+namespace apogee {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+
+class RenderWorld final : public EngineModule {
+public:
+    explicit RenderWorld(Engine& engine) : m_engine(engine) {}
+
+    RenderSettings& Settings() { return m_settings; }
+    const RenderSettings& Settings() const { return m_settings; }
+
+    // The backend that draws each frame (not owned); nullptr to draw nothing.
+    void SetBackend(RenderBackend* backend) { m_backend = backend; }
+    RenderBackend* Backend() const { return m_backend; }
+    // Also build frames with no backend (tests inspect LastFrame()).
+    void SetBuildFrames(bool build) { m_buildFrames = build; }
+
+    void Render(Engine& engine) override;
+    // Builds and draws the scene as it is now, without simulating: a redraw while paused.
+    void DrawNow();
+    // Fills `frame` for the main camera from the scene as it is now.
+    void BuildFrame(RenderFrame& frame);
+    // Steps every enabled particle system by the frame's time.
+    void SimulateParticles(float deltaTime, float unscaledDeltaTime);
+
+    const RenderFrame& LastFrame() const { return m_frame; }
+    const RenderStats& LastStats() const { return m_stats; }
+
+    Camera* MainCamera() const;
+    const std::vector<MeshRenderer*>& Renderers() const { return m_renderers; }
+    const std::vector<ParticleSystem*>& ParticleSystems() const { return m_particles; }
+
+    void Register(Camera& c) { Add(m_cameras, &c); }
+    void Unregister(Camera& c) { Remove(m_cameras, &c); }
+    void Register(MeshRenderer& r) { Add(m_renderers, &r); }
+    void Unregister(MeshRenderer& r) { Remove(m_renderers, &r); }
+    void Register(Light& l) { Add(m_lights, &l); }
+    void Unregister(Light& l) { Remove(m_lights, &l); }
+    void Register(ParticleSystem& p) { Add(m_particles, &p); }
+    void Unregister(ParticleSystem& p) { Remove(m_particles, &p); }
+
+private:
+    // One sub-mesh of one renderer waiting to be batched.
+    struct DrawItem {
+        uint64_t key;
+        float distance;
+        const Mesh* mesh;
+        int subMesh;
+        const Material* material;
+        const Texture* texture;
+        InstanceData data;
+    };
+    template <class T>
+    static void Add(std::vector<T*>& list, T* item) {
+        for (T* p : list)
+            if (p == item) return;
+        list.push_back(item);
+    }
+    template <class T>
+    static void Remove(std::vector<T*>& list, T* item) {
+        std::erase(list, item);
+    }
+    void CollectRenderers(RenderFrame& frame, const Camera& camera);
+    void Batch(std::vector<DrawItem>& items, std::vector<MeshBatch>& out, RenderFrame& frame, bool sortByDistance);
+    void CollectShadows(RenderFrame& frame);
+    void CollectParticles(RenderFrame& frame, const Camera& camera);
+
+    Engine& m_engine;
+    RenderSettings m_settings;
+    RenderBackend* m_backend = nullptr;
+    bool m_buildFrames = false;
+    RenderFrame m_frame;
+    RenderStats m_stats;
+    std::vector<Camera*> m_cameras;
+    std::vector<MeshRenderer*> m_renderers;
+    std::vector<Light*> m_lights;
+    std::vector<ParticleSystem*> m_particles;
+    // Scratch lists reused from frame to frame.
+    std::vector<DrawItem> m_opaqueItems;
+    std::vector<DrawItem> m_transparentItems;
+    std::vector<std::pair<float, const ParticleSystem*>> m_systemOrder;
+    std::vector<std::pair<float, uint32_t>> m_particleOrder;
+};
+
+}  // namespace apogee

@@ -1,0 +1,98 @@
+#pragma once
+// GlRenderer: draws RenderFrames with OpenGL ES 3.0 (WebGL 2 in the browser). Meshes and
+// textures are uploaded on first use and again when their version changes; instances of a batch
+// go in one instanced draw call. Needs a current context for its whole life.
+
+#include <GLES3/gl3.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/render_backend.h"
+#include "platform/gl/gl_program.h"
+
+namespace apogee::gl {
+
+class GlRenderer final : public RenderBackend {
+public:
+    GlRenderer() = default;
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the programs and makes the shared buffers. False, with the reason, on failure.
+    bool Init(std::string* error);
+    // Frames are drawn into this framebuffer object (0: the window's).
+    void SetFramebuffer(GLuint framebuffer) { m_framebuffer = framebuffer; }
+
+    RenderStats DrawFrame(const RenderFrame& frame) override;
+
+    // "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe ...)".
+    static std::string DescribeContext();
+    // The colour buffer of the bound read framebuffer, top row first, RGBA8.
+    static void ReadPixels(int width, int height, std::vector<uint8_t>& rgbaTopDown);
+
+private:
+    struct GpuMesh {
+        GLuint vao = 0;
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        uint32_t version = 0;
+        uint64_t lastUsed = 0;
+    };
+    struct GpuTexture {
+        GLuint id = 0;
+        uint32_t version = 0;
+        uint64_t lastUsed = 0;
+    };
+    GpuMesh& Upload(const Mesh& mesh);
+    GLuint Upload(const Texture* texture);
+    void ReleaseUnused();
+
+    // Cached render state, so that unchanged state is not set again (and changes are counted).
+    void UseProgram(GlProgram& program);
+    void SetBlend(BlendMode blend);
+    void SetDepth(bool test, bool write);
+    void SetCull(CullMode cull);
+    void SetFrameUniforms(GlProgram& program, const RenderFrame& frame);
+
+    void DrawSky(const RenderFrame& frame);
+    void DrawBatches(const RenderFrame& frame, const std::vector<MeshBatch>& batches);
+    void DrawShadows(const RenderFrame& frame);
+    void DrawParticles(const RenderFrame& frame);
+    void EnsureQuadIndices(size_t quads);
+
+    GlProgram m_mesh;
+    GlProgram m_sky;
+    GlProgram m_shadow;
+    GlProgram m_particle;
+    GLuint m_framebuffer = 0;
+    GLuint m_instanceBuffer = 0;
+    GLuint m_emptyVao = 0;
+    GLuint m_shadowVao = 0;
+    GLuint m_shadowCorners = 0;
+    GLuint m_shadowInstances = 0;
+    GLuint m_particleVao = 0;
+    GLuint m_particleVertices = 0;
+    GLuint m_quadIndices = 0;
+    size_t m_quadIndexCapacity = 0;
+    GLuint m_whiteTexture = 0;
+    std::unordered_map<uint32_t, GpuMesh> m_meshes;
+    std::unordered_map<uint32_t, GpuTexture> m_textures;
+    std::vector<float> m_shadowData;
+    uint64_t m_frameNumber = 0;
+    bool m_ready = false;
+    bool m_destinationAlpha = false;  // the target keeps alpha: blobs merge by their maximum
+    int64_t m_checkedFramebuffer = -1;
+
+    // Current state and the frame's counters.
+    GLuint m_currentProgram = 0;
+    int m_blend = -1;
+    int m_depth = -1;
+    int m_cull = -1;
+    RenderStats m_stats;
+};
+
+}  // namespace apogee::gl

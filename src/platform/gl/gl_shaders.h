@@ -1,0 +1,32 @@
+#pragma once
+// GLSL ES 3.00 sources of the renderer's programs. WebGL 2 takes the same text unchanged.
+
+namespace apogee::gl {
+
+struct ShaderSource {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+};
+
+// Lit and unlit meshes, instanced: toon ramp, rim light, toon highlight, linear/exp fog.
+extern const ShaderSource kMeshShader;
+// The gradient sky, a full-screen triangle behind everything.
+extern const ShaderSource kSkyShader;
+// Soft round shadows on the ground plane, instanced quads.
+extern const ShaderSource kShadowShader;
+// Camera-facing particle quads with procedural sprites.
+extern const ShaderSource kParticleShader;
+
+// Attribute locations shared by the C++ side and the shaders.
+enum Attribute : unsigned {
+    kPosition = 0,
+    kNormal = 1,
+    kUv = 2,
+    kColor = 3,
+    kModel0 = 4,  // 4..7: instance matrix columns
+    kInstanceColor = 8,
+    kInstanceEmission = 9,
+};
+
+}  // namespace apogee::gl
