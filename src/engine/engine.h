@@ -92,7 +92,7 @@ public:
     void Destroy(Component& component);
     void DontDestroyOnLoad(GameObject& object);
 
-    // Active scene objects, root objects first in creation order.
+    // Active scene objects, searched in creation order.
     GameObject* Find(std::string_view name) const;
     template <class T>
     T* FindObjectOfType() const {

@@ -21,11 +21,13 @@ Vec3 Quat::ToEuler() const {
     const float r20 = 2 * (x * z - w * y);
     const float r00 = 1 - 2 * (y * y + z * z);
     const float r22 = 1 - 2 * (x * x + y * y);
-    const float sx = std::clamp(-r12, -1.0f, 1.0f);
-    float ax = std::asin(sx);
+    // Pitch through atan2 of the row's two parts: well conditioned right up to +-90 degrees,
+    // where asin(-r12) loses most of its precision.
+    const float cx = std::sqrt(r10 * r10 + r11 * r11);
+    const float ax = std::atan2(-r12, cx);
     float ay;
     float az;
-    if (std::fabs(sx) < 0.99999f) {
+    if (cx > 1e-6f) {
         ay = std::atan2(r02, r22);
         az = std::atan2(r10, r11);
     } else {

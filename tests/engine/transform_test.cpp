@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "harness/harness.h"
 
 namespace apogee {
 namespace {
+
+// Angles compare on the circle: 359.9995 is next to 0.
+void ExpectAnglesNear(Vec3 a, Vec3 b, float tol) {
+    for (int i = 0; i < 3; ++i) {
+        const float d = std::fabs(std::remainder(a[i] - b[i], 360.0f));
+        EXPECT_LE(d, tol) << "axis " << i << ": " << a[i] << " vs " << b[i];
+    }
+}
 
 void ExpectNear(Vec3 a, Vec3 b, float tol = 1e-4f) {
     EXPECT_NEAR(a.x, b.x, tol);
@@ -16,7 +26,7 @@ TEST(Transform, EulerAnglesRoundTripAndFollowTheAxisConventions) {
     const Vec3 angles[] = {{0, 0, 0}, {30, 0, 0}, {0, 45, 0}, {0, 0, 60}, {10, 200, 300}, {350, 1, 2}, {80, 90, 180}};
     for (Vec3 a : angles) {
         SCOPED_TRACE(testing::Message() << a.x << "," << a.y << "," << a.z);
-        ExpectNear(Quat::Euler(a).ToEuler(), a, 2e-3f);
+        ExpectAnglesNear(Quat::Euler(a).ToEuler(), a, 2e-3f);
     }
     // y up, z forward, x right; positive pitch looks down; yaw 90 turns forward to the right.
     ExpectNear(Quat::Euler({90, 0, 0}) * Vec3::Forward(), {0, -1, 0});
@@ -26,9 +36,13 @@ TEST(Transform, EulerAnglesRoundTripAndFollowTheAxisConventions) {
     const Quat zxy = Quat::Euler({0, 90, 0}) * Quat::Euler({90, 0, 0}) * Quat::Euler({0, 0, 90});
     const Quat combined = Quat::Euler({90, 90, 90});
     ExpectNear(zxy * Vec3{1, 2, 3}, combined * Vec3{1, 2, 3});
+    // Exact near the pitch singularity too.
+    ExpectAnglesNear(Quat::Euler({90, 0, 0}).ToEuler(), {90, 0, 0}, 1e-3f);
+    ExpectAnglesNear(Quat::Euler({89.9f, 30, 0}).ToEuler(), {89.9f, 30, 0}, 2e-2f);
+    ExpectAnglesNear(Quat::Euler({270, 0, 0}).ToEuler(), {270, 0, 0}, 1e-3f);
     // Negative and large inputs are normalised to 0..360.
-    ExpectNear(Quat::Euler({-30, 0, 0}).ToEuler(), {330, 0, 0}, 2e-3f);
-    ExpectNear(Quat::Euler({0, 725, 0}).ToEuler(), {0, 5, 0}, 2e-3f);
+    ExpectAnglesNear(Quat::Euler({-30, 0, 0}).ToEuler(), {330, 0, 0}, 2e-3f);
+    ExpectAnglesNear(Quat::Euler({0, 725, 0}).ToEuler(), {0, 5, 0}, 2e-3f);
 }
 
 TEST(Transform, WorldAndLocalConvertBothWaysThroughAChain) {
@@ -50,7 +64,7 @@ TEST(Transform, WorldAndLocalConvertBothWaysThroughAChain) {
     ExpectNear(c.transform().LossyScale(), {2, 2, 2});
     c.transform().SetEulerAngles({0, 0, 0});
     ExpectNear(c.transform().Forward(), {0, 0, 1});
-    ExpectNear(c.transform().LocalEulerAngles(), {0, 270, 0}, 2e-3f);
+    ExpectAnglesNear(c.transform().LocalEulerAngles(), {0, 270, 0}, 2e-3f);
 }
 
 TEST(Transform, SetParentKeepsWorldValuesOrLocalValues) {
@@ -65,7 +79,7 @@ TEST(Transform, SetParentKeepsWorldValuesOrLocalValues) {
 
     ASSERT_TRUE(child.transform().SetParent(&parent.transform(), true));
     ExpectNear(child.transform().Position(), {1, 2, 3});
-    ExpectNear(child.transform().EulerAngles(), {0, 30, 0}, 2e-3f);
+    ExpectAnglesNear(child.transform().EulerAngles(), {0, 30, 0}, 2e-3f);
     ExpectNear(child.transform().LossyScale(), {1, 1, 1});
 
     GameObject& other = h.Create("O");
