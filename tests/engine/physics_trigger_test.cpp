@@ -44,6 +44,23 @@ private:
     std::vector<Collider*> m_targets;
 };
 
+// Moves its object into place from its fixed hook and notes the hooks it sees.
+class FixedMover : public Component {
+    APOGEE_COMPONENT(FixedMover, Component)
+public:
+    FixedMover(Journal* journal, Vec3 to) : m_journal(journal), m_to(to) {}
+    void FixedUpdate() override {
+        m_journal->push_back("fixed");
+        transform().SetPosition(m_to);
+    }
+    void Update() override { m_journal->push_back("update"); }
+    void OnTriggerEnter(Collider&) override { m_journal->push_back("enter"); }
+
+private:
+    Journal* m_journal;
+    Vec3 m_to;
+};
+
 class TriggerTest : public ::testing::Test {
 protected:
     // A static trigger box of size 1 around `at`.
@@ -124,6 +141,17 @@ TEST_F(TriggerTest, KinematicBodyMovedByGameCodeStillHasContacts) {
     rocket.transform().SetPosition({0.2f, 0, 0});
     h.Step(2);
     EXPECT_EQ(j, (Journal{"rocket enter gate"}));
+}
+
+TEST_F(TriggerTest, ContactsOfAFixedStepFollowItsFixedHooks) {
+    Gate("gate", {0, 0, 0});
+    GameObject& rocket = Mover("rocket", {-5, 0, 0}, {});
+    rocket.GetComponent<Rigidbody>()->SetKinematic(true);
+    rocket.AddComponent<FixedMover>(&j, Vec3{0, 0, 0});
+    h.StepWith(0.02f);  // start hooks come after this frame's fixed step
+    j.clear();
+    h.StepWith(0.02f);
+    EXPECT_EQ(j, (Journal{"fixed", "enter", "update"}));
 }
 
 TEST_F(TriggerTest, CollidersOfOneBodyNeverPair) {

@@ -12,6 +12,19 @@ namespace {
 
 constexpr float kFrame = 1 / 60.0f;
 
+// Starts a tween from its frame hook and reads the value in its late-frame hook.
+class TweenInUpdate : public Component {
+    APOGEE_COMPONENT(TweenInUpdate, Component)
+public:
+    void Update() override {
+        if (!started) Tweens::Move(transform(), {0, 3, 0}, 0.05f).SetEase(Ease::Linear);
+        started = true;
+    }
+    void LateUpdate() override { seenLate.push_back(transform().Position().y); }
+    bool started = false;
+    std::vector<float> seenLate;
+};
+
 class TweenLifetime : public ::testing::Test {
 protected:
     Transform& Node(const std::string& name = "node") { return h.Create(name).transform(); }
@@ -82,6 +95,16 @@ TEST_F(TweenLifetime, TargetDestroyedEarlierInTheSameFrameIsNotWritten) {
     h.StepWith(kFrame, 3);
     EXPECT_EQ(tweens().ActiveCount(), 0);
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(TweenLifetime, UpdatesBetweenTheFrameHooksAndTheLateHooks) {
+    TweenInUpdate& c = Node().gameObject().AddComponent<TweenInUpdate>();
+    h.StepWith(0.025f, 3);
+    // Started in the frame hook, the tween has moved by the late hook of the same frame.
+    ASSERT_EQ(c.seenLate.size(), 3u);
+    EXPECT_NEAR(c.seenLate[0], 1.5f, 1e-5f);
+    EXPECT_EQ(c.seenLate[1], 3.0f);
+    EXPECT_EQ(c.seenLate[2], 3.0f);
 }
 
 TEST_F(TweenLifetime, KillByHandleStopsWhereItIsWithoutCallback) {
