@@ -30,12 +30,12 @@ apogee_jobs() {
     echo "$cores"
 }
 
-# ccache: the CMake project picks it up on its own when installed. Keep the cache in the
-# user's ~/.cache/ccache (ccache's default) so it survives `rm -rf build`; in CI, also let
-# clones at other paths share hits.
+# ccache: the CMake project picks it up on its own when installed. The cache stays in ccache's
+# default place, ~/.cache/ccache, so it survives `rm -rf build` and is shared by clones.
+# Never set CCACHE_BASEDIR here: it makes ccache pass relative paths to the compiler, which
+# turns __FILE__ relative, and tests that find their fixture files from __FILE__ then fail.
 apogee_ccache_env() {
-    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$APOGEE_ROOT}"
-    if [[ -n "${CI:-}" ]]; then export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-true}"; fi
+    :
 }
 
 # Hold an exclusive lock on one build folder for the rest of the script, so two runs of
