@@ -31,6 +31,8 @@ public:
     void SetEnabled(bool enabled);
     // Enabled and its object active in the hierarchy (and not destroyed).
     bool IsActiveAndEnabled() const;
+    // Its start hook has run (frame, fixed and late hooks wait for it).
+    bool Started() const { return m_started; }
 
     // Frame routines owned by this component. The body runs at once up to its first wait.
     RoutineId StartRoutine(Routine routine);

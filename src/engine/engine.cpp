@@ -266,6 +266,13 @@ void Engine::RunHook(Hook hook) {
     }
 }
 
+void Engine::ForEachModule(void (EngineModule::*hook)(Engine&)) {
+    // By index: a module's hook (a trigger handler starting the first tween, say) may create
+    // another module, which the list then grows to hold; it joins from the next call.
+    const size_t count = m_modules.size();
+    for (size_t i = 0; i < count; ++i) (m_modules[i].second.get()->*hook)(*this);
+}
+
 void Engine::Step(float deltaSeconds) {
     Time& t = m_time;
     ++t.m_frameCount;
@@ -276,7 +283,7 @@ void Engine::Step(float deltaSeconds) {
     t.m_time += t.m_deltaTime;
 
     m_input.BeginFrame();
-    for (auto& [key, m] : m_modules) m->BeginFrame(*this);
+    ForEachModule(&EngineModule::BeginFrame);
 
     t.m_accumulator += t.m_deltaTime;
     const double fixed = t.m_fixedDeltaTime;
@@ -285,16 +292,16 @@ void Engine::Step(float deltaSeconds) {
         t.m_fixedTime += fixed;
         t.m_inFixedStep = true;
         RunHook(&Component::FixedUpdate);
-        for (auto& [key, m] : m_modules) m->FixedStep(*this);
+        ForEachModule(&EngineModule::FixedStep);
         t.m_inFixedStep = false;
     }
 
     RunStarts();
     RunHook(&Component::Update);
     m_scheduler.RunFrame(t.m_frameCount, t.m_time);
-    for (auto& [key, m] : m_modules) m->AfterRoutines(*this);
+    ForEachModule(&EngineModule::AfterRoutines);
     RunHook(&Component::LateUpdate);
-    for (auto& [key, m] : m_modules) m->Render(*this);
+    ForEachModule(&EngineModule::Render);
     m_scheduler.RunEndOfFrame(t.m_frameCount, t.m_time);
     FlushDestroys();
     ServeSceneLoad();
@@ -320,7 +327,7 @@ void Engine::ServeSceneLoad() {
 }
 
 bool Engine::LoadSceneNow(const std::string& name) {
-    for (auto& [key, m] : m_modules) m->BeforeSceneUnload(*this);
+    ForEachModule(&EngineModule::BeforeSceneUnload);
     std::vector<GameObject*> roots;
     RootObjects(roots);
     for (GameObject* go : roots)

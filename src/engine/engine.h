@@ -147,6 +147,7 @@ private:
     void RegisterComponent(Component& c);
     void ComponentEnabledChanged(Component& c, bool effective);
     void RunStarts();
+    void ForEachModule(void (EngineModule::*hook)(Engine&));
     template <class Hook>
     void RunHook(Hook hook);
     void FlushDestroys();
