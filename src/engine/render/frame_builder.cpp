@@ -71,7 +71,7 @@ void RenderWorld::BuildFrame(RenderFrame& frame) {
     frame.lightColor = m_settings.defaultLightColor;
     float brightest = -1;
     for (const Light* l : m_lights)
-        if (l->Intensity() > brightest) {
+        if (!l->IsDestroyed() && l->Intensity() > brightest) {
             brightest = l->Intensity();
             frame.lightDirection = l->Direction().Normalized();
             frame.lightColor = l->GetColor() * l->Intensity();
@@ -104,6 +104,7 @@ void RenderWorld::CollectRenderers(RenderFrame& frame, const Camera& camera) {
     (void)camera;
 
     for (const MeshRenderer* r : m_renderers) {
+        if (r->IsDestroyed()) continue;
         const Mesh* mesh = r->GetMesh().get();
         const Material* first = r->MaterialForSubMesh(0);
         if (!first) continue;
@@ -201,7 +202,8 @@ void RenderWorld::CollectParticles(RenderFrame& frame, const Camera& camera) {
 
     m_systemOrder.clear();
     for (const ParticleSystem* ps : m_particles)
-        if (ps->ParticleCount() > 0) m_systemOrder.push_back({Distance(eye, ps->transform().Position()), ps});
+        if (!ps->IsDestroyed() && ps->ParticleCount() > 0)
+            m_systemOrder.push_back({Distance(eye, ps->transform().Position()), ps});
     // Alpha-blended systems back to front, then the additive ones (their order does not matter).
     std::stable_sort(m_systemOrder.begin(), m_systemOrder.end(), [](const auto& a, const auto& b) {
         const bool addA = a.second->Settings().blend == BlendMode::Additive;

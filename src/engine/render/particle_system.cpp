@@ -132,16 +132,17 @@ void ParticleSystem::Simulate(float seconds) {
     if (!m_playing) return;
 
     // The emission window of this step, in seconds since the start delay ended.
-    const float e0 = std::max(m_time - s.startDelay, 0.0f);
+    const float e0 = static_cast<float>(std::max(m_time - s.startDelay, 0.0));
     m_time += dt;
-    const float e1 = m_time - s.startDelay;
+    const float e1 = static_cast<float>(m_time - s.startDelay);
     if (e1 <= 0) return;
     const float emitEnd = s.looping ? e1 : std::min(e1, s.duration);
 
     if (s.rateOverTime > 0 && emitEnd > e0) {
-        m_rateCarry += s.rateOverTime * (emitEnd - e0);
-        const int n = static_cast<int>(m_rateCarry);
-        m_rateCarry -= static_cast<float>(n);
+        m_rateCarry += static_cast<double>(s.rateOverTime) * (emitEnd - e0);
+        // The small allowance keeps sums of frame times that fall a hair short from losing one.
+        const int n = static_cast<int>(std::floor(m_rateCarry + 1e-5));
+        m_rateCarry = std::max(m_rateCarry - n, 0.0);
         for (int k = 0; k < n; ++k) EmitOne(e1 - (e0 + (emitEnd - e0) * (static_cast<float>(k) + 0.5f) / n));
     }
 
@@ -162,9 +163,9 @@ void ParticleSystem::Simulate(float seconds) {
     if (s.rateOverDistance > 0) {
         const Vec3 here = transform().Position();
         if (m_hasLastPosition) {
-            m_distanceCarry += Distance(here, m_lastWorldPosition) * s.rateOverDistance;
-            const int n = static_cast<int>(m_distanceCarry);
-            m_distanceCarry -= static_cast<float>(n);
+            m_distanceCarry += static_cast<double>(Distance(here, m_lastWorldPosition)) * s.rateOverDistance;
+            const int n = static_cast<int>(std::floor(m_distanceCarry + 1e-5));
+            m_distanceCarry = std::max(m_distanceCarry - n, 0.0);
             for (int k = 0; k < n; ++k) EmitOne(dt * (static_cast<float>(k) + 0.5f) / n);
         }
         m_lastWorldPosition = here;

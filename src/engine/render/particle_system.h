@@ -117,7 +117,7 @@ public:
     // Playing, or particles still alive.
     bool IsAlive() const { return m_playing || !m_particles.empty(); }
     // Seconds since Play, the start delay included.
-    float Time() const { return m_time; }
+    float Time() const { return static_cast<float>(m_time); }
     int ParticleCount() const { return static_cast<int>(m_particles.size()); }
     const std::vector<Particle>& Particles() const { return m_particles; }
 
@@ -138,9 +138,9 @@ private:
     ParticleSettings m_settings;
     std::vector<Particle> m_particles;
     Random m_random;
-    float m_time = 0;       // since Play, including the start delay
-    float m_rateCarry = 0;  // fractional particles owed by the rate
-    float m_distanceCarry = 0;
+    double m_time = 0;       // since Play, including the start delay
+    double m_rateCarry = 0;  // fractional particles owed by the rate
+    double m_distanceCarry = 0;
     Vec3 m_lastWorldPosition;
     bool m_hasLastPosition = false;
     bool m_playing = false;

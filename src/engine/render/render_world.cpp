@@ -18,9 +18,14 @@ void RenderFrame::Reset() {
 }
 
 Camera* RenderWorld::MainCamera() const {
-    for (Camera* c : m_cameras)
+    // A camera destroyed this frame is already absent, though it unregisters at the frame's end.
+    Camera* first = nullptr;
+    for (Camera* c : m_cameras) {
+        if (c->IsDestroyed()) continue;
         if (c->gameObject().CompareTag("MainCamera")) return c;
-    return m_cameras.empty() ? nullptr : m_cameras.front();
+        if (!first) first = c;
+    }
+    return first;
 }
 
 void RenderWorld::SimulateParticles(float deltaTime, float unscaledDeltaTime) {
