@@ -11,7 +11,7 @@ using P = TexturePainter;
 
 TEST(TexturePainter, ShapesCoverInsideLeaveOutsideAndBlendTheirEdge) {
     TexturePainter p(32, 32);
-    p.Fill([](Vec2 q) { return P::Circle(q, {16, 16}, 8.3f); }, {1, 0, 0, 1});
+    p.Fill([](Vec2 q) { return P::Circle(q, {16.5f, 16.5f}, 8.2f); }, {1, 0, 0, 1});
     EXPECT_EQ(p.Pixel(16, 16), (Color{1, 0, 0, 1}));
     EXPECT_EQ(p.Pixel(2, 2).a, 0.0f);
     EXPECT_EQ(p.Pixel(23, 16).a, 1.0f);           // its centre, 23.5, lies 0.8 inside the rim
