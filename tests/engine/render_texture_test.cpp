@@ -14,8 +14,9 @@ TEST(TexturePainter, ShapesCoverInsideLeaveOutsideAndBlendTheirEdge) {
     p.Fill([](Vec2 q) { return P::Circle(q, {16.5f, 16.5f}, 8.2f); }, {1, 0, 0, 1});
     EXPECT_EQ(p.Pixel(16, 16), (Color{1, 0, 0, 1}));
     EXPECT_EQ(p.Pixel(2, 2).a, 0.0f);
-    EXPECT_EQ(p.Pixel(23, 16).a, 1.0f);           // its centre, 23.5, lies 0.8 inside the rim
-    EXPECT_NEAR(p.Pixel(24, 16).a, 0.3f, 1e-4f);  // 0.2 outside: partly covered
+    EXPECT_EQ(p.Pixel(23, 16).a, 1.0f);           // pixel centre 1.2 inside the rim
+    EXPECT_NEAR(p.Pixel(24, 16).a, 0.7f, 1e-4f);  // 0.2 inside: mostly covered
+    EXPECT_EQ(p.Pixel(25, 16).a, 0.0f);           // 0.8 outside
     p.Fill([](Vec2 q) { return P::RoundedRect(q, {16, 16}, {4, 4}, 1); }, {0, 0, 1, 0.5f});
     const Color mixed = p.Pixel(16, 16);
     EXPECT_NEAR(mixed.r, 0.5f, 0.01f);
