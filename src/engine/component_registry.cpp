@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/physics/register_physics.h"
+#include "engine/render/register_render.h"
 #include "engine/transform.h"
 #include "engine/ui/ui_register.h"
 
@@ -95,6 +96,7 @@ void ComponentRegistry::RegisterEngineTypes() {
     RegisterWithFactory<Transform>([]() -> std::unique_ptr<Transform> { return nullptr; }, &DescribeTransform);
     // The engine's own modules: scene files can name their components from the start.
     RegisterPhysicsComponents();
+    RegisterRenderComponents();
     RegisterUiComponents();
 }
 

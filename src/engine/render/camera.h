@@ -9,6 +9,8 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
 class Engine;
 
 enum class CameraClear { Skybox, SolidColor };
@@ -31,6 +33,8 @@ public:
     float NearClipPlane() const { return m_near; }
     float FarClipPlane() const { return m_far; }
     void SetClipPlanes(float nearPlane, float farPlane);
+    void SetNearClipPlane(float nearPlane) { SetClipPlanes(nearPlane, m_far); }
+    void SetFarClipPlane(float farPlane) { SetClipPlanes(m_near, farPlane); }
     CameraClear ClearFlags() const { return m_clear; }
     void SetClearFlags(CameraClear c) { m_clear = c; }
     Color BackgroundColor() const { return m_background; }
@@ -54,6 +58,8 @@ public:
     // The point `screen.z` in front of the camera under the pixel (screen.x, screen.y).
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
     Ray ScreenPointToRay(Vec2 screen) const;
+
+    static void Describe(Fields<Camera>& f);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -6,6 +6,9 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 class Light final : public Component {
     APOGEE_COMPONENT(Light, Component)
 public:
@@ -15,6 +18,8 @@ public:
     void SetIntensity(float i) { m_intensity = i < 0 ? 0 : i; }
     // The direction the light travels, in world space.
     Vec3 Direction() const;
+
+    static void Describe(Fields<Light>& f);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -13,6 +13,9 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 class MeshRenderer final : public Component {
     APOGEE_COMPONENT(MeshRenderer, Component)
 public:
@@ -44,6 +47,8 @@ public:
     void SetShadowScale(float s) { m_shadowScale = s; }
 
     Bounds WorldBounds() const;
+
+    static void Describe(Fields<MeshRenderer>& f);
 
     void OnEnable() override;
     void OnDisable() override;

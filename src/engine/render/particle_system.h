@@ -17,6 +17,9 @@
 
 namespace apogee {
 
+template <class T>
+class Fields;
+
 enum class ParticleShape : uint8_t { Cone, Sphere, Hemisphere, Box };
 enum class ParticleSpace : uint8_t { Local, World };
 enum class ParticleRenderMode : uint8_t {
@@ -32,6 +35,7 @@ struct ParticleBurst {
     int count = 10;
     int cycles = 1;  // repeats, `interval` apart
     float interval = 0.1f;
+    static void Describe(Fields<ParticleBurst>& f);
 };
 
 struct ParticleSettings {
@@ -77,6 +81,8 @@ struct ParticleSettings {
     BlendMode blend = BlendMode::Alpha;
     float lengthScale = 2;  // stretched: length = size * lengthScale + speed * speedScale
     float speedScale = 0;
+
+    static void Describe(Fields<ParticleSettings>& f);
 };
 
 struct Particle {
@@ -100,6 +106,8 @@ public:
 
     ParticleSettings& Settings() { return m_settings; }
     const ParticleSettings& Settings() const { return m_settings; }
+    const ParticleSettings& GetSettings() const { return m_settings; }
+    void SetSettings(ParticleSettings settings) { m_settings = std::move(settings); }
 
     // Restarts the cycle (clearing nothing): emission and bursts begin again, random seed reset.
     void Play();
@@ -127,6 +135,8 @@ public:
     // The particle's position in world space.
     Vec3 WorldPosition(const Particle& p) const;
     Vec3 WorldVelocity(const Particle& p) const;
+
+    static void Describe(Fields<ParticleSystem>& f);
 
     void OnEnable() override;
     void OnDisable() override;
