@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "screens/game_components.h"
 
 int main(int argc, char** argv) {
     int frames = 600;
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
     }
+    apogee::RegisterGameComponents();
     apogee::EngineDef def;
     def.assetRoot = APOGEE_DEFAULT_ASSET_DIR;
     apogee::Engine engine(std::move(def));

@@ -1,0 +1,9 @@
+#include "runtime/runtime_register.h"
+
+#include "runtime/object_info.h"
+
+namespace apogee {
+
+void RegisterRuntimeComponents() { RegisterObjectPoolComponents(); }
+
+}  // namespace apogee
