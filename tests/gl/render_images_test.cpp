@@ -1,0 +1,281 @@
+// The renderer drawing small reference scenes offscreen (EGL, no display), compared with the
+// committed pictures in references/ (see README.md for refreshing them on purpose).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/showcase_scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/face_textures.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/primitives.h"
+#include "engine/render/render_world.h"
+#include "gl_fixture.h"
+#include "harness/harness.h"
+#include "image_compare.h"
+#include "platform/gl/gl_shaders.h"
+
+namespace apogee {
+namespace {
+
+using test::GlFixture;
+
+class RenderImages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!GlFixture::Renderer(&why)) GTEST_SKIP() << "no offscreen OpenGL ES 3 context: " << why;
+    }
+
+    void ExpectMatches(const std::string& name, const gl::Image& image) {
+        const test::ImageVerdict v = test::MatchReference(name, image);
+        EXPECT_TRUE(v.ok) << name << ": " << v.message;
+        if (v.ok) std::printf("    %s: %s\n", name.c_str(), v.message.c_str());
+    }
+
+    Camera& MakeCamera(Vec3 position, Vec3 lookAt, float fov = 50) {
+        GameObject& go = h.Create("Main Camera");
+        go.SetTag("MainCamera");
+        go.transform().SetPosition(position);
+        go.transform().LookAt(lookAt);
+        Camera& c = go.AddComponent<Camera>();
+        c.SetFieldOfView(fov);
+        c.SetClipPlanes(0.3f, 300);
+        return c;
+    }
+
+    MeshRenderer& Put(PrimitiveType mesh, std::vector<std::shared_ptr<Material>> materials, Vec3 at,
+                      Vec3 scale = Vec3::One(), Vec3 euler = {}, bool shadow = true) {
+        GameObject& go = h.Create(PrimitiveName(mesh));
+        go.transform().SetPosition(at);
+        go.transform().SetLocalScale(scale);
+        go.transform().SetEulerAngles(euler);
+        auto& r = go.AddComponent<MeshRenderer>();
+        r.SetMesh(Primitives::Get(mesh));
+        r.SetSharedMaterials(std::move(materials));
+        r.SetCastShadow(shadow);
+        return r;
+    }
+
+    std::shared_ptr<Material> Sky(Color top, Color bottom, float mult, float pwer) {
+        auto sky = Material::Create("Sky", ShaderKind::Sky);
+        sky->SetColor("_Top", top);
+        sky->SetColor("_Bottom", bottom);
+        sky->SetFloat("_mult", mult);
+        sky->SetFloat("_pwer", pwer);
+        Put(PrimitiveType::Sphere, {sky}, {}, Vec3::One() * 500, {}, false);
+        return sky;
+    }
+
+    void Sun() {
+        GameObject& sun = h.Create("Sun");
+        sun.transform().SetEulerAngles({50, -30, 0});
+        sun.AddComponent<Light>();
+    }
+
+    test::Harness h;
+};
+
+TEST_F(RenderImages, PrimitivesWithMaterialsShadowsAndLinearFog) {
+    RenderSettings& s = h->Module<RenderWorld>().Settings();
+    s.fog = true;
+    s.fogColor = {0.41f, 0.45f, 0.86f};
+    s.fogStartDistance = 8;
+    s.fogEndDistance = 40;
+    Sun();
+    Camera& cam = MakeCamera({0, 6, -7}, {0, 0.5f, 5}, 60);
+    cam.SetClearFlags(CameraClear::SolidColor);
+    cam.SetBackgroundColor(s.fogColor);
+    Put(PrimitiveType::Plane, {Material::Lit("Ground", {0.95f, 0.92f, 0.85f})}, {0, 0, 10}, {40, 1, 60}, {}, false);
+    const PrimitiveType shapes[] = {PrimitiveType::Box,      PrimitiveType::RoundedBox, PrimitiveType::Sphere,
+                                    PrimitiveType::Cylinder, PrimitiveType::Cone,       PrimitiveType::Capsule,
+                                    PrimitiveType::Torus,    PrimitiveType::Ring,       PrimitiveType::Gear};
+    const Color colors[] = {{1, 0.3f, 0.36f},    {1, 0.6f, 0.2f},    {1, 0.84f, 0.25f},
+                            {0.3f, 0.85f, 0.5f}, {0.2f, 0.8f, 0.9f}, {0.45f, 0.55f, 1},
+                            {0.6f, 0.42f, 1},    {1, 0.45f, 0.72f},  {0.6f, 0.6f, 0.7f}};
+    for (int i = 0; i < 9; ++i) {
+        const float x = static_cast<float>(i % 3 - 1) * 1.7f;
+        const float z = static_cast<float>(i / 3) * 3.5f;
+        const bool flat =
+            shapes[i] == PrimitiveType::Torus || shapes[i] == PrimitiveType::Ring || shapes[i] == PrimitiveType::Gear;
+        const float height = shapes[i] == PrimitiveType::Capsule ? 1.0f : 0.5f;
+        Put(shapes[i], {Material::Lit("M", colors[i])}, {x, flat ? 0.6f : height, z}, Vec3::One(),
+            flat ? Vec3{-60, 0, 0} : Vec3{});
+    }
+    // A glowing unlit marker and a see-through glass ball.
+    auto glow = Material::Create("Glow", ShaderKind::Unlit);
+    glow->SetMainColor({1, 1, 0.6f});
+    Put(PrimitiveType::Sphere, {glow}, {0.85f, 2.0f, 1.75f}, Vec3::One() * 0.4f, {}, false);
+    auto glass = Material::Lit("Glass", {0.6f, 0.9f, 1, 0.45f});
+    glass->SetBlend(BlendMode::Alpha);
+    Put(PrimitiveType::Sphere, {glass}, {-0.85f, 1.7f, 1.75f}, Vec3::One() * 0.9f);
+    // Far posts fading into the fog.
+    for (int i = 0; i < 6; ++i)
+        Put(PrimitiveType::Cylinder, {Material::Lit("Post", {1, 0.45f, 0.72f})},
+            {(i % 2 ? 2.5f : -2.5f), 1, 12.0f + i * 6}, {0.6f, 2, 0.6f});
+    ExpectMatches("primitives_fog", GlFixture::Render(h.engine()));
+}
+
+TEST_F(RenderImages, SkyGradientAtTwoPropertySets) {
+    // Level with the horizon and a wide view: the blend shows from below the horizon upwards.
+    MakeCamera({0, 1, 0}, {0, 1, 10}, 100);
+    auto sky = Sky({0.33f, 0.5f, 0.98f}, {0.98f, 0.8f, 0.9f}, 1.3f, 2.5f);
+    ExpectMatches("sky_day", GlFixture::Render(h.engine()));
+    // The launch's end look: "_Top" 441E5E, "_Bottom" 2E2752, "_mult" 1.06, "_pwer" 1.91.
+    sky->SetColor("_Top", {0x44 / 255.0f, 0x1E / 255.0f, 0x5E / 255.0f});
+    sky->SetColor("_Bottom", {0x2E / 255.0f, 0x27 / 255.0f, 0x52 / 255.0f});
+    sky->SetFloat("_mult", 1.06f);
+    sky->SetFloat("_pwer", 1.91f);
+    ExpectMatches("sky_launch", GlFixture::Render(h.engine()));
+}
+
+TEST_F(RenderImages, AVisibleChangeFailsTheComparison) {
+    if (const char* update = std::getenv("APOGEE_UPDATE_REFERENCES"); update && *update && std::string(update) != "0")
+        GTEST_SKIP() << "references are being rewritten";
+    MakeCamera({0, 1, 0}, {0, 1, 10}, 100);
+    Sky({0.33f, 0.5f, 0.98f}, {0.98f, 0.8f, 0.9f}, 1.3f, 2.5f);
+    EXPECT_TRUE(test::MatchReference("sky_day", GlFixture::Render(h.engine())).ok);
+    h->Module<RenderWorld>().Renderers().front()->SharedMaterial()->SetColor("_Top", {0.43f, 0.5f, 0.98f});
+    const test::ImageVerdict v = test::MatchReference("sky_day", GlFixture::Render(h.engine()));
+    EXPECT_FALSE(v.ok) << "a sky a little redder at the top passed: " << v.message;
+}
+
+TEST_F(RenderImages, ParticleBurstAtAFixedTime) {
+    Sky({0.2f, 0.25f, 0.5f}, {0.45f, 0.4f, 0.7f}, 1.4f, 3.0f);
+    MakeCamera({0, 3.2f, -6}, {0, 1.2f, 1});
+    Put(PrimitiveType::Plane, {Material::Lit("Water", {0.3f, 0.75f, 0.95f})}, {0, 0, 0}, {30, 1, 30}, {}, false);
+    auto burst = [&](ParticleSettings s, Vec3 at, Vec3 euler) {
+        GameObject& go = h.Create("Burst");
+        go.transform().SetPosition(at);
+        go.transform().SetEulerAngles(euler);
+        go.AddComponent<ParticleSystem>(std::move(s));
+    };
+    ParticleSettings confetti;
+    confetti.rateOverTime = 0;
+    confetti.bursts = {{0, 60, 1, 0.1f}};
+    confetti.startLifetime = {1.5f, 2.0f};
+    confetti.startSpeed = {3, 6};
+    confetti.startSize = {0.15f, 0.25f};
+    confetti.startRotation = {0, 360};
+    confetti.angularVelocity = {-300, 300};
+    confetti.startColors = {{1, 0.3f, 0.4f}, {1, 0.8f, 0.2f}, {0.3f, 0.8f, 1}, {0.6f, 0.4f, 1}};
+    confetti.gravityModifier = 0.4f;
+    confetti.angle = 30;
+    confetti.radius = 0.1f;
+    confetti.sprite = ParticleSprite::Square;
+    confetti.space = ParticleSpace::World;
+    burst(confetti, {-0.8f, 0.5f, 1}, {-90, 0, 0});
+    ParticleSettings sparks;
+    sparks.rateOverTime = 0;
+    sparks.bursts = {{0, 30, 1, 0.1f}};
+    sparks.startLifetime = 0.8f;
+    sparks.startSpeed = {4, 7};
+    sparks.startSize = 0.08f;
+    sparks.startColor = {1, 0.7f, 0.3f};
+    sparks.shape = ParticleShape::Sphere;
+    sparks.radius = 0.1f;
+    sparks.renderMode = ParticleRenderMode::Stretched;
+    sparks.sprite = ParticleSprite::Spark;
+    sparks.blend = BlendMode::Additive;
+    sparks.speedScale = 0.08f;
+    sparks.drag = 1.5f;
+    burst(sparks, {0.9f, 1.8f, 0.5f}, {});
+    ParticleSettings ripples;
+    ripples.rateOverTime = 0;
+    ripples.bursts = {{0, 1, 3, 0.12f}};
+    ripples.startLifetime = 1.2f;
+    ripples.startSpeed = 0;
+    ripples.startSize = 2.2f;
+    ripples.radius = 0;
+    ripples.renderMode = ParticleRenderMode::Horizontal;
+    ripples.sprite = ParticleSprite::Ring;
+    ripples.sizeOverLifetime.keys = {{0, 0.2f}, {1, 1}};
+    ripples.colorOverLifetime.keys = {{0, {1, 1, 1, 0.9f}}, {1, {1, 1, 1, 0}}};
+    burst(ripples, {0.2f, 0.02f, -1.5f}, {});
+    h.StepWith(0.05f, 8);  // 0.4 s into the bursts
+    ExpectMatches("particle_burst", GlFixture::Render(h.engine()));
+}
+
+TEST_F(RenderImages, RocketPartsWithTheFourFaces) {
+    Sky({0.33f, 0.5f, 0.98f}, {0.95f, 0.8f, 0.92f}, 1.6f, 4.0f);
+    Sun();
+    MakeCamera({0, 4.2f, -7.5f}, {0, 0.9f, 0.8f}, 45);
+    Put(PrimitiveType::Plane, {Material::Lit("Ground", {0.98f, 0.93f, 0.86f})}, {}, {20, 1, 20}, {}, false);
+    auto white = Material::Lit("White", {0.97f, 0.97f, 1});
+    auto red = Material::Lit("Red", {1, 0.3f, 0.36f});
+    const Color trims[] = {{1, 0.3f, 0.36f}, {1, 0.6f, 0.2f}, {0.2f, 0.85f, 0.8f}, {0.58f, 0.42f, 1}};
+    for (int i = 0; i < kFaceExpressionCount; ++i) {
+        // Two rows of two: Normal and Smile in front, Doubt and Shocked behind.
+        const float x = (i % 2 ? 0.7f : -0.7f), z = i < 2 ? 0.0f : 2.2f;
+        auto trim = Material::Lit("Trim", trims[i]);
+        Put(i % 2 ? PrimitiveType::RocketStage : PrimitiveType::RocketBottom, {white, trim}, {x, 0.25f, z});
+        auto face = Material::Lit("Face", {1, 0.96f, 0.9f});
+        face->SetMainTexture(FaceTextures::Get(static_cast<FaceExpression>(i)));
+        Put(PrimitiveType::NoseCone, {red, face}, {x, 1.05f, z});
+    }
+    Put(PrimitiveType::MiniRocket, {Material::Lit("Yellow", {1, 0.84f, 0.25f}), red}, {0, 0, -1.2f}, Vec3::One() * 1.4f,
+        {0, 30, 0});
+    ExpectMatches("rocket_faces", GlFixture::Render(h.engine()));
+}
+
+TEST_F(RenderImages, TheShowcaseScene) {
+    ShowcaseOptions options;
+    ShowcaseScene::Build(h.engine(), options);
+    h.StepWith(1.0f / 30, 30);
+    ExpectMatches("showcase", GlFixture::Render(h.engine(), 1.0f / 30));
+}
+
+TEST_F(RenderImages, InstancesOfOneMeshCostOneDrawCall) {
+    MakeCamera({0, 12, -14}, {0, 0, 8});
+    auto m = Material::Lit("M", {1, 0.6f, 0.2f});
+    for (int i = 0; i < 200; ++i)
+        Put(PrimitiveType::MiniRocket, {m, m}, {static_cast<float>(i % 20) - 10, 0, static_cast<float>(i / 20) * 2},
+            Vec3::One(), {}, false)
+            .GetMaterial()
+            ->SetMainColor({0.5f + 0.0025f * i, 0.6f, 0.2f});
+    GlFixture::Render(h.engine());
+    const RenderStats stats = GlFixture::LastStats(h.engine());
+    // Two sub-meshes of one mesh, two materials' worth of state: two instanced draws.
+    EXPECT_EQ(stats.drawCalls, 2);
+    EXPECT_GT(stats.triangles, 200 * 100);
+}
+
+TEST_F(RenderImages, ChangedMeshesAndTexturesAreUploadedAgain) {
+    MakeCamera({0, 0, -3}, {0, 0, 0});
+    auto texture = std::make_shared<Texture>("Tiny", 2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) texture->SetPixel(x, y, {1, 0, 0, 1});
+    auto unlit = Material::Create("Flat", ShaderKind::Unlit);
+    unlit->SetMainTexture(texture);
+    MeshRenderer& quad = Put(PrimitiveType::Quad, {unlit}, {}, Vec3::One() * 3, {}, false);
+    auto center = [](const gl::Image& img) {
+        const uint8_t* p = &img.rgba[(static_cast<size_t>(img.height / 2) * img.width + img.width / 2) * 4];
+        return Color{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+    };
+    EXPECT_GT(center(GlFixture::Render(h.engine())).r, 0.95f);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) texture->SetPixel(x, y, {0, 0, 1, 1});
+    EXPECT_GT(center(GlFixture::Render(h.engine())).b, 0.95f);
+    // Shrink the mesh in place: the centre shows the background.
+    auto mesh = Primitives::Generate(PrimitiveType::Quad);
+    quad.SetMesh(mesh);
+    GlFixture::Render(h.engine());
+    std::vector<Vertex> vertices = mesh->Vertices();
+    for (Vertex& v : vertices) v.position = v.position * 0.01f + Vec3{0.3f, 0, 0};
+    mesh->Set(vertices, mesh->Indices());
+    EXPECT_LT(center(GlFixture::Render(h.engine())).b, 0.9f);
+}
+
+TEST(GlShaders, AreGlslEs300ThatWebGl2Takes) {
+    for (const gl::ShaderSource* s : {&gl::kMeshShader, &gl::kSkyShader, &gl::kShadowShader, &gl::kParticleShader}) {
+        EXPECT_EQ(std::strncmp(s->vertex, "#version 300 es\n", 16), 0) << s->name;
+        EXPECT_EQ(std::strncmp(s->fragment, "#version 300 es\n", 16), 0) << s->name;
+        EXPECT_NE(std::strstr(s->fragment, "precision highp float;"), nullptr) << s->name;
+    }
+}
+
+}  // namespace
+}  // namespace apogee
