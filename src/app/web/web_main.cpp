@@ -1,33 +1,115 @@
-// The web game's entry point: the engine is stepped from the browser's animation frame.
+// The web game: WebGL 2 through the same GL ES 3 renderer as the native window, touch and mouse
+// input, settings on localStorage, stepped once per animation frame.
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
-#include <cstdio>
+#include <memory>
+#include <string>
 
-#include "engine/engine.h"
+#include "app/showcase_scene.h"
+#include "app/web/web_game.h"
+#include "engine/render/render_world.h"
+#include "engine/ui/ui_system.h"
+#include "platform/web/web_services.h"
 
+namespace apogee::web {
 namespace {
 
-struct WebApp {
-    apogee::Engine engine;
-    double lastMs = 0;
-};
+WebGame* g_game = nullptr;
 
-WebApp* g_app = nullptr;
+bool StartRenderer(WebGame& game) {
+    std::string error;
+    auto renderer = std::make_unique<gl::GlRenderer>();
+    if (!renderer->Init(&error)) {
+        WebPage::ShowError("the renderer did not start: " + error, true);
+        return false;
+    }
+    game.renderer = std::move(renderer);
+    game.engine->Module<RenderWorld>().SetBackend(game.renderer.get());
+    return true;
+}
 
-void Frame() {
-    const double now = emscripten_get_now();
-    const float dt = g_app->lastMs > 0 ? static_cast<float>((now - g_app->lastMs) / 1000.0) : 1.0f / 60.0f;
-    g_app->lastMs = now;
-    g_app->engine.Step(dt);
+EM_BOOL Frame(double timeMs, void*) {
+    WebGame& game = *g_game;
+    Engine& engine = *game.engine;
+    ++game.animationFrames;
+    if (game.page.Hidden() || !game.renderer) {
+        game.lastFrameMs = 0;  // nothing moves while hidden, and there is no jump on return
+        return EM_TRUE;
+    }
+    if (game.canvas->Update()) {
+        engine.input().SetScreenSize(game.canvas->Width(), game.canvas->Height());
+        engine.Module<UiSystem>().SetSafeArea(game.canvas->SafeArea());
+    }
+    const double dt = game.lastFrameMs > 0 ? (timeMs - game.lastFrameMs) / 1000.0 : 1.0 / 60.0;
+    game.lastFrameMs = timeMs;
+    engine.Step(static_cast<float>(dt > 0 ? dt : 0));
+    game.page.FirstFrameDrawn();
+    return EM_TRUE;
+}
+
+int Run() {
+    g_game = new WebGame();  // lives as long as the page
+    WebGame& game = *g_game;
+
+    auto settings = std::make_unique<WebSettingsStore>();
+    game.settings = settings.get();
+    EngineDef def;
+    def.assetRoot = "/assets";
+    def.consoleLog = false;
+    def.settings = std::move(settings);
+    def.haptics = std::make_unique<WebHaptics>();
+    def.browser = std::make_unique<WebBrowser>();
+    game.engine = std::make_unique<Engine>(std::move(def));
+    Engine& engine = *game.engine;
+    engine.log().AddSink(&WebPage::ConsoleSink);
+    game.settings->SetLog(&engine.log());
+
+    std::string error;
+    game.canvas = WebCanvas::Create({}, &error);
+    if (!game.canvas) {
+        WebPage::ShowError(error, true);
+        return 1;
+    }
+    if (!StartRenderer(game)) return 1;
+    engine.log().Info("Apogee web: " + gl::GlRenderer::DescribeContext());
+
+    game.canvas->OnContextLost([&game] {
+        ++game.contextLosses;
+        game.engine->Module<RenderWorld>().SetBackend(nullptr);
+        game.renderer.reset();
+        game.engine->log().Warning("Apogee web: the WebGL context was lost; waiting for it to come back");
+    });
+    game.canvas->OnContextRestored([&game] {
+        ++game.contextRestores;
+        if (StartRenderer(game)) game.engine->log().Info("Apogee web: the WebGL context is back");
+    });
+    game.page.OnVisibilityChanged([&game](bool hidden) {
+        game.lastFrameMs = 0;
+        game.engine->log().Info(hidden ? "Apogee web: page hidden, game paused" : "Apogee web: page shown, resumed");
+    });
+    // The audio engine starts its sounds from here once it exists; the page has already resumed
+    // the audio contexts inside this same gesture.
+    game.page.OnFirstGesture([] {});
+
+    engine.input().SetScreenSize(game.canvas->Width(), game.canvas->Height());
+    engine.Module<UiSystem>().SetSafeArea(game.canvas->SafeArea());
+    game.input = std::make_unique<WebInput>(engine.input());
+    InstallTestHook(game);
+
+    ShowcaseScene::Register(engine);
+    if (!engine.LoadSceneNow(ShowcaseScene::kName)) {
+        WebPage::ShowError(std::string("the scene \"") + ShowcaseScene::kName + "\" did not load", true);
+        return 1;
+    }
+    emscripten_request_animation_frame_loop(&Frame, nullptr);
+    return 0;
 }
 
 }  // namespace
 
-int main() {
-    apogee::EngineDef def;
-    def.assetRoot = "/assets";
-    g_app = new WebApp{apogee::Engine(std::move(def))};
-    std::printf("Apogee web: engine started\n");
-    emscripten_set_main_loop(Frame, 0, false);
-    return 0;
-}
+WebGame* WebGame::Instance() { return g_game; }
+
+}  // namespace apogee::web
+
+int main() { return apogee::web::Run(); }

@@ -1,36 +1,21 @@
 #include "platform/web/web_services.h"
 
-#include <emscripten/emscripten.h>
-
 #include <string>
 
-namespace {
-
-EM_JS(void, apogee_vibrate, (int ms), {
-    try {
-        if (typeof navigator !== "undefined" && typeof navigator.vibrate === "function") navigator.vibrate(ms);
-    } catch (e) {
-    }
-});
-
-EM_JS(void, apogee_open_url, (const char* url), {
-    try {
-        window.open(UTF8ToString(url), "_blank", "noopener");
-    } catch (e) {
-    }
-});
-
-}  // namespace
+// The browser side lives in web_library.js.
+extern "C" {
+int apogee_vibrate(int milliseconds);
+int apogee_open_url(const char* url);
+}
 
 namespace apogee {
 
-void WebHaptics::LightImpact() { apogee_vibrate(12); }
+void WebHaptics::LightImpact() { apogee_vibrate(kLightImpactMs); }
 
 bool WebBrowser::OpenUrl(std::string_view url) {
     if (!IsWebUrl(url)) return false;
     const std::string text(url);
-    apogee_open_url(text.c_str());
-    return true;
+    return apogee_open_url(text.c_str()) != 0;
 }
 
 }  // namespace apogee

@@ -8,6 +8,7 @@ namespace apogee {
 
 class WebHaptics final : public Haptics {
 public:
+    static constexpr int kLightImpactMs = 12;  // a short tick, as phones' light impact feels
     void LightImpact() override;
 };
 

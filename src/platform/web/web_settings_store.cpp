@@ -1,59 +1,15 @@
 #include "platform/web/web_settings_store.h"
 
-#include <emscripten/emscripten.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
-namespace {
-
-// Every key lives under this prefix so the game never reads or clears another page's items.
-constexpr const char* kPrefix = "apogee.";
-
-// Returns "key\tvalue\n" lines for the prefixed items (malloc'd), or null when storage is off.
-EM_JS(char*, apogee_storage_dump, (const char* prefix), {
-    try {
-        const p = UTF8ToString(prefix);
-        const s = window.localStorage;
-        let out = "";
-        for (let i = 0; i < s.length; i++) {
-            const k = s.key(i);
-            if (k !== null && k.startsWith(p)) {
-                const v = parseInt(s.getItem(k), 10);
-                if (Number.isFinite(v) && k.indexOf("\t") < 0 && k.indexOf("\n") < 0)
-                    out += k.substring(p.length) + "\t" + v + "\n";
-            }
-        }
-        const n = lengthBytesUTF8(out) + 1;
-        const mem = _malloc(n);
-        stringToUTF8(out, mem, n);
-        return mem;
-    } catch (e) {
-        return 0;
-    }
-});
-
-// 0 on success; 1 when storage refused the write (disabled, quota).
-EM_JS(int, apogee_storage_set, (const char* key, int value), {
-    try {
-        window.localStorage.setItem(UTF8ToString(key), String(value));
-        return 0;
-    } catch (e) {
-        return 1;
-    }
-});
-
-EM_JS(int, apogee_storage_remove, (const char* key), {
-    try {
-        window.localStorage.removeItem(UTF8ToString(key));
-        return 0;
-    } catch (e) {
-        return 1;
-    }
-});
-
-}  // namespace
+// The browser side lives in web_library.js.
+extern "C" {
+char* apogee_storage_dump(const char* prefix);
+int apogee_storage_set(const char* key, int value);
+int apogee_storage_remove(const char* key);
+}
 
 namespace apogee {
 
@@ -63,28 +19,33 @@ WebSettingsStore::WebSettingsStore(EngineLog* log) : m_log(log) {
         Failed("read");
         return;
     }
-    std::string text(dump);
+    const std::string text(dump);
     std::free(dump);
     size_t start = 0;
     while (start < text.size()) {
-        const size_t end = text.find('\n', start);
-        const std::string line = text.substr(start, end - start);
-        const size_t tab = line.find('\t');
-        if (tab != std::string::npos) m_values[line.substr(0, tab)] = std::atoi(line.c_str() + tab + 1);
-        if (end == std::string::npos) break;
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const size_t tab = text.find('\t', start);
+        if (tab != std::string::npos && tab < end)
+            m_values[text.substr(start, tab - start)] = std::atoi(text.c_str() + tab + 1);
         start = end + 1;
     }
+}
+
+void WebSettingsStore::SetLog(EngineLog* log) {
+    m_log = log;
+    if (m_log && !m_pendingWarning.empty()) m_log->Warning(std::exchange(m_pendingWarning, std::string()));
 }
 
 void WebSettingsStore::Failed(const char* what) {
     if (m_failed) return;
     m_failed = true;
-    const std::string line = std::string("WebSettingsStore: localStorage refused to ") + what +
-                             "; settings are kept in memory for this session only";
+    std::string line = std::string("WebSettingsStore: localStorage refused to ") + what +
+                       "; settings are kept in memory for this session only";
     if (m_log)
         m_log->Warning(line);
     else
-        std::fprintf(stderr, "%s\n", line.c_str());
+        m_pendingWarning = std::move(line);
 }
 
 void WebSettingsStore::SetInt(std::string_view key, int value) {
@@ -96,16 +57,18 @@ void WebSettingsStore::SetInt(std::string_view key, int value) {
 }
 
 void WebSettingsStore::DeleteKey(std::string_view key) {
+    const bool had = HasKey(key);
     MemorySettingsStore::DeleteKey(key);
-    if (m_failed) return;
+    if (!had || m_failed) return;
     const std::string full = kPrefix + std::string(key);
     if (apogee_storage_remove(full.c_str()) != 0) Failed("delete");
 }
 
 void WebSettingsStore::DeleteAll() {
     for (const auto& [key, value] : Values()) {
+        if (m_failed) break;
         const std::string full = kPrefix + key;
-        if (!m_failed) apogee_storage_remove(full.c_str());
+        if (apogee_storage_remove(full.c_str()) != 0) Failed("delete");
     }
     MemorySettingsStore::DeleteAll();
 }

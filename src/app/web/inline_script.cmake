@@ -1,0 +1,22 @@
+# cmake -DSHELL=index.html -DSCRIPT=apogee.js -DOUTPUT=apogee.html -P inline_script.cmake
+# Writes the page with its <script src="apogee.js"></script> replaced by the script itself.
+foreach(var SHELL SCRIPT OUTPUT)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "inline_script.cmake: ${var} is not set")
+  endif()
+endforeach()
+file(READ ${SHELL} page)
+file(READ ${SCRIPT} script)
+set(tag "<script src=\"apogee.js\"></script>")
+string(FIND "${page}" "${tag}" at)
+if(at LESS 0)
+  message(FATAL_ERROR "inline_script.cmake: ${SHELL} has no ${tag}")
+endif()
+# A "</script" inside the script would end the element early; "<\/script" means the same to JS.
+string(REPLACE "</script" "<\\/script" script "${script}")
+string(REPLACE "</SCRIPT" "<\\/SCRIPT" script "${script}")
+string(REPLACE "${tag}" "<script>\n${script}\n</script>" page "${page}")
+get_filename_component(dir ${OUTPUT} DIRECTORY)
+file(MAKE_DIRECTORY ${dir})
+file(WRITE ${OUTPUT}.tmp "${page}")
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})

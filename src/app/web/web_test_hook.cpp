@@ -1,0 +1,186 @@
+// The test hook of the web game: on pages opened with ?apogee-test, window.apogeeTest reports
+// what the engine saw (the touches of each frame with their phases, the frame count, game time,
+// canvas and safe area, settings) and reaches the engine's settings, browser and haptics.
+#include <emscripten/emscripten.h>
+
+#include <cstdio>
+#include <deque>
+#include <string>
+
+#include "app/web/web_game.h"
+#include "engine/input.h"
+#include "engine/render/render_world.h"
+#include "engine/ui/ui_system.h"
+
+extern "C" {
+int apogee_test_enabled();
+void apogee_test_install();
+}
+
+namespace apogee::web {
+namespace {
+
+// Every touch the engine reports, except stationary ones, as the frame's first module sees it.
+class TouchRecorder final : public EngineModule {
+public:
+    struct Entry {
+        uint64_t frame;
+        Touch touch;
+    };
+    explicit TouchRecorder(Engine&) {}
+    void BeginFrame(Engine& engine) override {
+        for (const Touch& t : engine.input().Touches()) {
+            if (t.phase == TouchPhase::Stationary) continue;
+            entries.push_back({engine.time().FrameCount(), t});
+            ++total;
+            if (entries.size() > kKept) entries.pop_front();
+        }
+    }
+    static constexpr size_t kKept = 256;
+    std::deque<Entry> entries;
+    uint64_t total = 0;
+};
+
+bool g_enabled = false;
+
+void Append(std::string& out, const char* format, double a) {
+    char buf[64];
+    std::snprintf(buf, sizeof(buf), format, a);
+    out += buf;
+}
+
+void AppendString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            Append(out, "\\u%04x", static_cast<unsigned char>(c));
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void AppendRect(std::string& out, const UiRect& r) {
+    Append(out, "[%.3f", r.xMin);
+    Append(out, ",%.3f", r.yMin);
+    Append(out, ",%.3f", r.xMax);
+    Append(out, ",%.3f]", r.yMax);
+}
+
+std::string StateJson(WebGame& game) {
+    static const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
+    Engine& engine = *game.engine;
+    const Time& time = engine.time();
+    std::string out = "{";
+    Append(out, "\"frames\":%.0f", static_cast<double>(time.FrameCount()));
+    Append(out, ",\"animationFrames\":%.0f", static_cast<double>(game.animationFrames));
+    Append(out, ",\"gameTime\":%.6f", time.GameTimePrecise());
+    Append(out, ",\"unscaledTime\":%.6f", time.UnscaledTime());
+    Append(out, ",\"lastDelta\":%.6f", time.UnscaledDeltaTime());
+    out += ",\"hidden\":";
+    out += game.page.Hidden() ? "true" : "false";
+    out += ",\"firstFrame\":";
+    out += game.page.FirstFrameShown() ? "true" : "false";
+    out += ",\"gesture\":";
+    out += game.page.GestureSeen() ? "true" : "false";
+    out += ",\"gestureActivation\":";
+    out += game.page.GestureWasActivation() ? "true" : "false";
+    Append(out, ",\"canvas\":[%.0f", game.canvas->Width());
+    Append(out, ",%.0f]", game.canvas->Height());
+    Append(out, ",\"pixelRatio\":%.4f", game.canvas->PixelRatio());
+    Append(out, ",\"screen\":[%.0f", engine.input().ScreenWidth());
+    Append(out, ",%.0f]", engine.input().ScreenHeight());
+    out += ",\"safeArea\":";
+    AppendRect(out, game.canvas->SafeArea());
+    out += ",\"uiSafeArea\":";
+    AppendRect(out, engine.Module<UiSystem>().SafeArea());
+    Append(out, ",\"fingersDown\":%.0f", game.input ? game.input->FingersDown() : 0);
+    out += ",\"renderer\":";
+    out += game.renderer ? "true" : "false";
+    Append(out, ",\"drawCalls\":%.0f", engine.Module<RenderWorld>().LastStats().drawCalls);
+    Append(out, ",\"contextLosses\":%.0f", game.contextLosses);
+    Append(out, ",\"contextRestores\":%.0f", game.contextRestores);
+    out += ",\"settingsPersistent\":";
+    out += game.settings->Persistent() ? "true" : "false";
+    out += ",\"settings\":{";
+    bool first = true;
+    for (const auto& [key, value] : game.settings->Values()) {
+        if (!first) out += ',';
+        first = false;
+        AppendString(out, key);
+        Append(out, ":%.0f", value);
+    }
+    out += "}";
+    const TouchRecorder& recorder = engine.Module<TouchRecorder>();
+    Append(out, ",\"touchCount\":%.0f", static_cast<double>(recorder.total));
+    out += ",\"touches\":[";
+    first = true;
+    for (const TouchRecorder::Entry& e : recorder.entries) {
+        if (!first) out += ',';
+        first = false;
+        Append(out, "{\"frame\":%.0f", static_cast<double>(e.frame));
+        Append(out, ",\"finger\":%.0f", e.touch.fingerId);
+        out += ",\"phase\":\"";
+        out += kPhases[static_cast<int>(e.touch.phase)];
+        Append(out, "\",\"x\":%.3f", e.touch.position.x);
+        Append(out, ",\"y\":%.3f", e.touch.position.y);
+        Append(out, ",\"dx\":%.3f", e.touch.deltaPosition.x);
+        Append(out, ",\"dy\":%.3f}", e.touch.deltaPosition.y);
+    }
+    out += "]}";
+    return out;
+}
+
+}  // namespace
+
+void InstallTestHook(WebGame& game) {
+    if (!apogee_test_enabled()) return;
+    g_enabled = true;
+    game.engine->Module<TouchRecorder>();
+    apogee_test_install();
+    game.engine->log().Info("Apogee web: test hook installed (window.apogeeTest)");
+}
+
+}  // namespace apogee::web
+
+using apogee::web::WebGame;
+
+namespace {
+WebGame* TestGame() { return apogee::web::g_enabled ? WebGame::Instance() : nullptr; }
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* apogee_test_state() {
+    static std::string text;
+    WebGame* game = TestGame();
+    text = game ? apogee::web::StateJson(*game) : std::string("null");
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void apogee_test_set_setting(const char* key, int value) {
+    if (WebGame* game = TestGame()) game->engine->settings().SetInt(key, value);
+}
+
+EMSCRIPTEN_KEEPALIVE void apogee_test_delete_setting(const char* key) {
+    if (WebGame* game = TestGame()) game->engine->settings().DeleteKey(key);
+}
+
+EMSCRIPTEN_KEEPALIVE int apogee_test_open_url(const char* url) {
+    WebGame* game = TestGame();
+    return game && game->engine->browser().OpenUrl(url) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE void apogee_test_vibrate() {
+    if (WebGame* game = TestGame()) game->engine->haptics().LightImpact();
+}
+
+EMSCRIPTEN_KEEPALIVE void apogee_test_log_error(const char* text) {
+    if (WebGame* game = TestGame()) game->engine->log().Error(text);
+}
+
+}  // extern "C"

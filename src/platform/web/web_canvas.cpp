@@ -1,0 +1,112 @@
+#include "platform/web/web_canvas.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+// In web_library.js: the canvas's client rect, devicePixelRatio and the safe rect, 9 doubles.
+extern "C" int apogee_canvas_measure(const char* selector, double* out);
+
+namespace apogee::web {
+
+std::unique_ptr<WebCanvas> WebCanvas::Create(const WebCanvasOptions& options, std::string* error) {
+    std::unique_ptr<WebCanvas> canvas(new WebCanvas());
+    canvas->m_options = options;
+    canvas->m_selector = options.selector;
+
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_TRUE;  // blob shadows merge in the destination alpha; frames end opaque
+    attrs.depth = EM_TRUE;
+    attrs.stencil = EM_TRUE;
+    attrs.premultipliedAlpha = EM_TRUE;
+    attrs.preserveDrawingBuffer = EM_FALSE;
+    attrs.failIfMajorPerformanceCaveat = EM_FALSE;  // software WebGL still plays
+    attrs.enableExtensionsByDefault = EM_TRUE;
+    // Multisampled first; some mobile GPUs refuse it, so then without.
+    for (const bool antialias : {options.antialias, false}) {
+        attrs.antialias = antialias ? EM_TRUE : EM_FALSE;
+        const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+            emscripten_webgl_create_context(canvas->m_selector.c_str(), &attrs);
+        if (context > 0) {
+            canvas->m_context = static_cast<int>(context);
+            break;
+        }
+        if (!antialias) break;
+    }
+    if (canvas->m_context <= 0) {
+        if (error) *error = "this browser has no WebGL 2 (or it is switched off)";
+        return nullptr;
+    }
+    if (emscripten_webgl_make_context_current(canvas->m_context) != EMSCRIPTEN_RESULT_SUCCESS) {
+        if (error) *error = "the WebGL 2 context cannot be made current";
+        return nullptr;
+    }
+    emscripten_set_webglcontextlost_callback(canvas->m_selector.c_str(), canvas.get(), EM_FALSE, &ContextEvent);
+    emscripten_set_webglcontextrestored_callback(canvas->m_selector.c_str(), canvas.get(), EM_FALSE, &ContextEvent);
+    canvas->Update();
+    return canvas;
+}
+
+int WebCanvas::ContextEvent(int eventType, const void*, void* self) {
+    auto* canvas = static_cast<WebCanvas*>(self);
+    if (eventType == EMSCRIPTEN_EVENT_WEBGLCONTEXTLOST) {
+        if (canvas->m_lost) canvas->m_lost();
+    } else if (eventType == EMSCRIPTEN_EVENT_WEBGLCONTEXTRESTORED) {
+        emscripten_webgl_make_context_current(canvas->m_context);
+        if (canvas->m_restored) canvas->m_restored();
+    }
+    return EM_TRUE;  // cancelling "lost" is what asks the browser for a restore
+}
+
+WebCanvas::~WebCanvas() {
+    emscripten_set_webglcontextlost_callback(m_selector.c_str(), nullptr, EM_FALSE, nullptr);
+    emscripten_set_webglcontextrestored_callback(m_selector.c_str(), nullptr, EM_FALSE, nullptr);
+    if (m_context > 0) emscripten_webgl_destroy_context(m_context);
+}
+
+bool WebCanvas::ContextLost() const { return m_context <= 0 || emscripten_is_webgl_context_lost(m_context); }
+
+bool WebCanvas::Update() {
+    double m[9];
+    if (!apogee_canvas_measure(m_selector.c_str(), m)) return false;
+    const double left = m[0], top = m[1], cssWidth = std::max(m[2], 1.0), cssHeight = std::max(m[3], 1.0);
+    m_pixelRatio = m[4] > 0 ? m[4] : 1;
+
+    double width = cssWidth * m_pixelRatio, height = cssHeight * m_pixelRatio;
+    const double longest = std::max(width, height), limit = std::max(m_options.maxSide, 16);
+    if (longest > limit) {
+        width *= limit / longest;
+        height *= limit / longest;
+    }
+    const int w = std::max(1, static_cast<int>(std::lround(width)));
+    const int h = std::max(1, static_cast<int>(std::lround(height)));
+    bool changed = m_stale;
+    m_stale = false;
+    if (w != m_width || h != m_height) {
+        emscripten_set_canvas_element_size(m_selector.c_str(), w, h);
+        m_width = w;
+        m_height = h;
+        changed = true;
+    }
+
+    // The safe rect of the viewport, clipped to the canvas (a letter-boxed canvas may not reach
+    // the insets at all), in drawing-buffer pixels from the bottom-left.
+    const double sx = w / cssWidth, sy = h / cssHeight;
+    const double x0 = std::clamp(m[5] - left, 0.0, cssWidth), x1 = std::clamp(m[7] - left, 0.0, cssWidth);
+    const double yTop = std::clamp(m[6] - top, 0.0, cssHeight), yBottom = std::clamp(m[8] - top, 0.0, cssHeight);
+    UiRect safe(static_cast<float>(x0 * sx), static_cast<float>((cssHeight - yBottom) * sy),
+                static_cast<float>(x1 * sx), static_cast<float>((cssHeight - yTop) * sy));
+    if (safe.IsEmpty()) safe = UiRect(0, 0, static_cast<float>(w), static_cast<float>(h));
+    if (!(safe == m_safeArea)) {
+        m_safeArea = safe;
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace apogee::web

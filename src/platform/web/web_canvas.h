@@ -1,0 +1,66 @@
+#pragma once
+// WebCanvas: the page's game canvas with its WebGL 2 context (through emscripten/html5.h). The
+// drawing buffer follows the canvas's CSS size times devicePixelRatio; the safe area (the
+// part of the canvas no notch, rounded corner or home bar covers) comes from the page's
+// env(safe-area-inset-*) probe, in canvas pixels from the bottom-left.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/ui/ui_rect.h"
+
+namespace apogee::web {
+
+struct WebCanvasOptions {
+    const char* selector = "#canvas";
+    bool antialias = true;
+    // Largest drawing buffer side in pixels; very large screens at a high pixel ratio are drawn
+    // at a lower resolution and scaled by the browser instead.
+    int maxSide = 4096;
+};
+
+class WebCanvas {
+public:
+    // Creates the context and makes it current. Nullptr, with the reason, when the browser has
+    // no WebGL 2 (or the canvas is missing).
+    static std::unique_ptr<WebCanvas> Create(const WebCanvasOptions& options, std::string* error);
+    ~WebCanvas();
+    WebCanvas(const WebCanvas&) = delete;
+    WebCanvas& operator=(const WebCanvas&) = delete;
+
+    // Resizes the drawing buffer to CSS size x devicePixelRatio when the page changed size
+    // (window resize, rotation, zoom). True when the size or the safe area changed.
+    bool Update();
+    // Marks the size as stale; the next Update() measures again.
+    void Invalidate() { m_stale = true; }
+
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    double PixelRatio() const { return m_pixelRatio; }
+    // Canvas pixels, bottom-left origin; the whole canvas when the page reports no insets.
+    const UiRect& SafeArea() const { return m_safeArea; }
+    bool ContextLost() const;
+    // The browser may take the context away (a phone reclaiming GPU memory in the background)
+    // and give it back with every GL object gone: lost means stop drawing, restored means
+    // build the renderer again. Asking for the restore is part of handling the loss.
+    void OnContextLost(std::function<void()> callback) { m_lost = std::move(callback); }
+    void OnContextRestored(std::function<void()> callback) { m_restored = std::move(callback); }
+
+private:
+    WebCanvas() = default;
+    static int ContextEvent(int eventType, const void* reserved, void* self);
+
+    WebCanvasOptions m_options;
+    std::string m_selector;
+    int m_context = 0;
+    int m_width = 0;
+    int m_height = 0;
+    double m_pixelRatio = 1;
+    UiRect m_safeArea;
+    bool m_stale = true;
+    std::function<void()> m_lost;
+    std::function<void()> m_restored;
+};
+
+}  // namespace apogee::web
