@@ -12,6 +12,11 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
 
 namespace apogee {
 namespace {
@@ -134,6 +139,95 @@ void AddParticles(Engine& e, Transform& rocket) {
     confetti.AddComponent<ParticleSystem>(c);
 }
 
+// UI helpers: an object with a rect pinned at `anchor` of its parent.
+GameObject& UiNode(Engine& e, const char* name, Transform& parent, Vec2 anchor, Vec2 position, Vec2 size) {
+    GameObject& go = e.CreateGameObject(name, &parent);
+    go.AddComponent<RectTransform>().PinTo(anchor, position, size);
+    return go;
+}
+
+UiImage& Shape(GameObject& go, UiSprite sprite, Color color) {
+    UiImage& image = go.AddComponent<UiImage>();
+    image.SetSprite(std::move(sprite));
+    image.SetColor(color);
+    return image;
+}
+
+UiText& Label(GameObject& go, const char* text, float size, Color color, TextAlign align = TextAlign::Center) {
+    UiText& t = go.AddComponent<UiText>();
+    t.SetText(text);
+    t.SetFontSize(size);
+    t.SetColor(color);
+    t.SetAlign(align);
+    t.SetVAlign(TextVAlign::Middle);
+    return t;
+}
+
+// The in-game HUD: level and progress at the top, money, the settings button, the fuel gauge and
+// the start prompt; a stage label floating beside the rocket in the world.
+void AddHud(Engine& e, Transform& rocket) {
+    GameObject& canvasObject = e.CreateGameObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    Transform& root = canvasObject.transform();
+    const Color ink{0.22f, 0.2f, 0.42f};
+    const Color white{1, 1, 1};
+
+    GameObject& level = UiNode(e, "Level", root, {0.5f, 1}, {0, -120}, {600, 90});
+    UiText& levelText = Label(level, "Level 12", 64, white);
+    levelText.SetEffect(TextEffect::Outline);
+    levelText.SetEffectColor({0.25f, 0.22f, 0.55f, 0.9f});
+    levelText.SetEffectDistance({3, -3});
+
+    GameObject& progress = UiNode(e, "Progress", root, {0.5f, 1}, {0, -210}, {640, 44});
+    Shape(progress, UiSprite::RoundedRect(22), {1, 1, 1, 0.55f});
+    GameObject& progressFill = UiNode(e, "Fill", progress.transform(), {0, 0.5f}, {6, 0}, {628, 32});
+    UiImage& fill = Shape(progressFill, UiSprite::RoundedRect(16), {1, 0.55f, 0.25f});
+    fill.SetFillMethod(FillMethod::Horizontal);
+    fill.SetFillAmount(0.62f);
+
+    GameObject& money = UiNode(e, "Money", root, {1, 1}, {-40, -60}, {300, 80});
+    Shape(money, UiSprite::RoundedRect(40), {0.2f, 0.18f, 0.4f, 0.45f});
+    GameObject& coin = UiNode(e, "Coin", money.transform(), {0, 0.5f}, {8, 0}, {64, 64});
+    Shape(coin, UiSprite::Icon(UiIcon::Coin), {1, 0.82f, 0.2f});
+    GameObject& amount = UiNode(e, "Amount", money.transform(), {1, 0.5f}, {-24, 0}, {200, 70});
+    Label(amount, "1,250", 48, white, TextAlign::Right);
+
+    GameObject& settings = UiNode(e, "Settings", root, {0, 1}, {40, -40}, {110, 110});
+    Shape(settings, UiSprite::Circle(), {1, 1, 1, 0.92f});
+    settings.AddComponent<UiButton>();
+    GameObject& gear = UiNode(e, "Gear", settings.transform(), {0.5f, 0.5f}, {}, {70, 70});
+    Shape(gear, UiSprite::Icon(UiIcon::Gear), ink);
+
+    // Fuel: a ring gauge with a radial fill on the left edge.
+    GameObject& fuel = UiNode(e, "Fuel", root, {0, 0.5f}, {40, 240}, {130, 130});
+    Shape(fuel, UiSprite::Ring(14), {1, 1, 1, 0.5f});
+    UiImage& fuelFill = Shape(UiNode(e, "FuelFill", fuel.transform(), {0.5f, 0.5f}, {}, {130, 130}), UiSprite::Ring(14),
+                              {0.35f, 0.9f, 0.55f});
+    fuelFill.SetFillMethod(FillMethod::Radial);
+    fuelFill.SetFillOrigin(FillOrigin::Top);
+    fuelFill.SetFillAmount(0.4f);
+    GameObject& fuelText = UiNode(e, "FuelText", fuel.transform(), {0.5f, 0.5f}, {}, {120, 60});
+    Label(fuelText, "4/10", 38, white);
+
+    GameObject& play = UiNode(e, "Play", root, {0.5f, 0}, {0, 260}, {560, 140});
+    Shape(play, UiSprite::RoundedRect(70), {1, 0.4f, 0.5f});
+    play.AddComponent<UiButton>();
+    GameObject& playIcon = UiNode(e, "PlayIcon", play.transform(), {0, 0.5f}, {40, 0}, {80, 80});
+    Shape(playIcon, UiSprite::Icon(UiIcon::Play), white);
+    GameObject& playText = UiNode(e, "PlayText", play.transform(), {1, 0.5f}, {-40, 0}, {400, 100});
+    Label(playText, "TAP TO PLAY", 56, white);
+
+    // The stage label beside the rocket: a world canvas, 100 canvas units to a world unit.
+    GameObject& label = e.CreateGameObject("NumberCanvas", &rocket);
+    label.transform().SetLocalPosition({0.95f, 3.7f, 0});
+    label.transform().SetLocalScale(Vec3::One() * 0.0065f);
+    label.AddComponent<RectTransform>().SetSizeDelta({200, 100});
+    label.AddComponent<Canvas>().SetMode(CanvasMode::World);
+    GameObject& bubble = UiNode(e, "Bubble", label.transform(), {0.5f, 0.5f}, {}, {150, 90});
+    Shape(bubble, UiSprite::RoundedRect(45), {1, 0.84f, 0.25f});
+    Label(UiNode(e, "Plus", bubble.transform(), {0.5f, 0.5f}, {}, {150, 90}), "+1", 60, {0.45f, 0.2f, 0.1f});
+}
+
 }  // namespace
 
 int ShowcaseScene::Build(Engine& e, const ShowcaseOptions& options) {
@@ -241,6 +335,7 @@ int ShowcaseScene::Build(Engine& e, const ShowcaseOptions& options) {
     }
 
     if (options.particles) AddParticles(e, stack.transform());
+    if (options.hud) AddHud(e, rocket.transform());
 
     GameObject& cam = e.CreateGameObject("Main Camera");
     cam.SetTag("MainCamera");

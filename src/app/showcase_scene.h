@@ -13,6 +13,7 @@ struct ShowcaseOptions {
     int extraObjects = 0;   // more pick-ups and blocks along the course (benchmarks)
     bool particles = true;  // smoke trail and confetti
     bool animate = true;    // spinning gear and pick-ups, moving rocket
+    bool hud = true;        // the in-game UI: level, progress, money, buttons, a world label
 };
 
 class ShowcaseScene {

@@ -13,6 +13,11 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_world.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_image.h"
+#include "engine/ui/ui_text.h"
 #include "gl_fixture.h"
 #include "harness/harness.h"
 #include "image_compare.h"
@@ -269,8 +274,91 @@ TEST_F(RenderImages, ChangedMeshesAndTexturesAreUploadedAgain) {
     EXPECT_LT(center(GlFixture::Render(h.engine())).b, 0.9f);
 }
 
+// A UI canvas on the 1080 x 1920 reference: text with an outline, fill bars, rounded buttons,
+// icons, a faded group, and a label on a world canvas.
+TEST_F(RenderImages, UiCanvasWithTextFillBarsAndButtons) {
+    Sky({0.33f, 0.5f, 0.98f}, {0.6f, 0.82f, 0.9f}, 1.3f, 2.0f);
+    MakeCamera({0, 1.5f, -5}, {0, 1, 0});
+    GameObject& canvas = h.Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto node = [&](GameObject& parent, Vec2 anchor, Vec2 position, Vec2 size) -> GameObject& {
+        GameObject& go = h.Create("Node", &parent.transform());
+        go.AddComponent<RectTransform>().PinTo(anchor, position, size);
+        return go;
+    };
+    auto image = [](GameObject& go, UiSprite sprite, Color c) -> UiImage& {
+        UiImage& i = go.AddComponent<UiImage>();
+        i.SetSprite(std::move(sprite));
+        i.SetColor(c);
+        return i;
+    };
+    auto text = [](GameObject& go, const char* s, float size, Color c) -> UiText& {
+        UiText& t = go.AddComponent<UiText>();
+        t.SetText(s);
+        t.SetFontSize(size);
+        t.SetColor(c);
+        t.SetAlign(TextAlign::Center);
+        t.SetVAlign(TextVAlign::Middle);
+        return t;
+    };
+    UiText& title = text(node(canvas, {0.5f, 1}, {0, -150}, {1000, 160}), "Apogee 42", 130, {1, 1, 1});
+    title.SetEffect(TextEffect::Outline);
+    title.SetEffectColor({0.3f, 0.2f, 0.6f});
+    title.SetEffectDistance({5, -5});
+    text(node(canvas, {0.5f, 1}, {0, -300}, {1000, 80}), "small print stays legible", 48, {0.15f, 0.15f, 0.3f});
+    const float fills[] = {1.0f, 0.6f, 0.25f};
+    for (int i = 0; i < 3; ++i) {
+        GameObject& bar = node(canvas, {0.5f, 1}, {0, -430.0f - i * 110}, {800, 70});
+        image(bar, UiSprite::RoundedRect(35), {1, 1, 1, 0.6f});
+        UiImage& fill =
+            image(node(bar, {0.5f, 0.5f}, {}, {780, 50}), UiSprite::RoundedRect(25), {1, 0.5f + 0.2f * i, 0.25f});
+        fill.SetFillMethod(FillMethod::Horizontal);
+        fill.SetFillOrigin(i == 2 ? FillOrigin::Right : FillOrigin::Left);
+        fill.SetFillAmount(fills[i]);
+    }
+    const UiIcon icons[] = {UiIcon::Gear, UiIcon::Sound, UiIcon::Vibration, UiIcon::Coin, UiIcon::Bug};
+    for (int i = 0; i < 5; ++i) {
+        GameObject& button = node(canvas, {0.5f, 0.5f}, {-400.0f + i * 200, 80}, {160, 160});
+        image(button, UiSprite::Circle(), {1, 1, 1, 0.95f});
+        image(node(button, {0.5f, 0.5f}, {}, {100, 100}), UiSprite::Icon(icons[i]), {0.25f, 0.22f, 0.5f});
+    }
+    // Radial gauges: a ring and a vertical bar beside it; a faded group below.
+    GameObject& ring = node(canvas, {0.5f, 0.5f}, {-250, -200}, {260, 260});
+    image(ring, UiSprite::Ring(30), {1, 1, 1, 0.5f});
+    UiImage& sweep = image(node(ring, {0.5f, 0.5f}, {}, {260, 260}), UiSprite::Ring(30), {0.35f, 0.9f, 0.55f});
+    sweep.SetFillMethod(FillMethod::Radial);
+    sweep.SetFillOrigin(FillOrigin::Top);
+    sweep.SetFillAmount(0.7f);
+    GameObject& column = node(canvas, {0.5f, 0.5f}, {0, -200}, {80, 260});
+    image(column, UiSprite::RoundedRect(20), {1, 1, 1, 0.5f});
+    UiImage& level = image(node(column, {0.5f, 0.5f}, {}, {80, 260}), UiSprite::RoundedRect(20), {0.3f, 0.7f, 1});
+    level.SetFillMethod(FillMethod::Vertical);
+    level.SetFillAmount(0.45f);
+    GameObject& faded = node(canvas, {0.5f, 0.5f}, {250, -200}, {260, 260});
+    faded.AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    image(faded, UiSprite::RoundedRect(40), {1, 0.4f, 0.5f});
+    text(node(faded, {0.5f, 0.5f}, {}, {260, 260}), "50%", 80, {1, 1, 1});
+    GameObject& play = node(canvas, {0.5f, 0}, {0, 220}, {640, 160});
+    image(play, UiSprite::RoundedRect(80), {1, 0.4f, 0.5f});
+    image(node(play, {0, 0.5f}, {60, 0}, {90, 90}), UiSprite::Icon(UiIcon::Play), {1, 1, 1});
+    text(node(play, {1, 0.5f}, {-50, 0}, {460, 120}), "NEXT LEVEL", 70, {1, 1, 1});
+    // A world-space label in front of the camera.
+    GameObject& label = h.Create("Label");
+    label.transform().SetPosition({0, -0.2f, 0});
+    label.transform().SetLocalScale(Vec3::One() * 0.004f);
+    label.AddComponent<RectTransform>().SetSizeDelta({200, 100});
+    label.AddComponent<Canvas>().SetMode(CanvasMode::World);
+    GameObject& bubble = node(label, {0.5f, 0.5f}, {}, {160, 100});
+    image(bubble, UiSprite::RoundedRect(50), {1, 0.84f, 0.25f});
+    text(node(bubble, {0.5f, 0.5f}, {}, {160, 100}), "+1", 70, {0.45f, 0.2f, 0.1f});
+    ExpectMatches("ui_canvas", GlFixture::Render(h.engine()));
+    // Everything of the UI in two draws: the world canvas, then the screen.
+    EXPECT_EQ(h->Module<RenderWorld>().LastFrame().uiDraws.size(), 2u);
+}
+
 TEST(GlShaders, AreGlslEs300ThatWebGl2Takes) {
-    for (const gl::ShaderSource* s : {&gl::kMeshShader, &gl::kSkyShader, &gl::kShadowShader, &gl::kParticleShader}) {
+    for (const gl::ShaderSource* s :
+         {&gl::kMeshShader, &gl::kSkyShader, &gl::kShadowShader, &gl::kParticleShader, &gl::kUiShader}) {
         EXPECT_EQ(std::strncmp(s->vertex, "#version 300 es\n", 16), 0) << s->name;
         EXPECT_EQ(std::strncmp(s->fragment, "#version 300 es\n", 16), 0) << s->name;
         EXPECT_NE(std::strstr(s->fragment, "precision highp float;"), nullptr) << s->name;

@@ -79,7 +79,10 @@ void RenderWorld::BuildFrame(RenderFrame& frame) {
         }
 
     const Camera* camera = MainCamera();
-    if (!camera) return;
+    if (!camera) {
+        CollectUi(frame);  // screen canvases show without a camera too
+        return;
+    }
     frame.hasCamera = true;
     frame.view = camera->WorldToCameraMatrix();
     frame.projection = camera->ProjectionMatrix();
@@ -92,6 +95,7 @@ void RenderWorld::BuildFrame(RenderFrame& frame) {
 
     CollectRenderers(frame, *camera);
     CollectParticles(frame, *camera);
+    CollectUi(frame);
     if (camera->ClearFlags() == CameraClear::SolidColor) frame.sky = nullptr;
 }
 

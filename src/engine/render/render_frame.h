@@ -1,7 +1,8 @@
 #pragma once
 // RenderFrame: everything a backend needs to draw one frame, built by RenderWorld from the
 // scene and read by the backend. Pointers inside stay valid until the engine steps again.
-// Draw order: sky, opaque batches, blob shadows, transparent batches (back to front), particles.
+// Draw order: sky, opaque batches, blob shadows, transparent batches (back to front), particles,
+// world-space UI, screen UI.
 
 #include <cstdint>
 #include <vector>
@@ -51,6 +52,28 @@ struct ParticleBatch {
     uint32_t quadCount = 0;
 };
 
+// UI quads (four corners each), from the UI module's draw list. Shapes are signed-distance
+// shapes evaluated per pixel, glyphs and icons distance fields from the UI atlas.
+enum class UiQuadKind : uint8_t { Rect, RoundedRect, Ellipse, Ring, Field, Image };
+
+struct UiVertex {
+    Vec3 position;   // world space (world canvases), or screen pixels with z = 0
+    Vec2 batch;      // position in the canvas batch's units, for the clip
+    Vec2 local;      // from the centre of the item's rect, batch units
+    Vec2 uv;         // atlas or image coordinates
+    uint32_t color;  // PackColor, straight alpha
+    float shape[4];  // half width, half height, corner radius, ring thickness
+    float mode[4];   // UiQuadKind, radial fill on (1) or off (0), sweep start and signed sweep, degrees
+    float clip[4];   // xMin, yMin, xMax, yMax, batch units
+};
+
+struct UiDraw {
+    bool world = false;              // world canvases: scene camera, depth-tested; else screen pixels
+    const Texture* image = nullptr;  // the image texture its quads sample, if any
+    uint32_t firstQuad = 0;
+    uint32_t quadCount = 0;
+};
+
 struct FrameStats {
     int renderers = 0;  // enabled renderers seen
     int visible = 0;    // after culling
@@ -58,6 +81,7 @@ struct FrameStats {
     int instances = 0;
     int particles = 0;
     int shadows = 0;
+    int uiQuads = 0;
 };
 
 struct RenderFrame {
@@ -85,6 +109,10 @@ struct RenderFrame {
     std::vector<BlobShadow> shadows;
     std::vector<ParticleVertex> particleVertices;
     std::vector<ParticleBatch> particleBatches;
+    // World-canvas draws come first (drawn after the particles), then the screen ones (last).
+    std::vector<UiVertex> uiVertices;
+    std::vector<UiDraw> uiDraws;
+    const Texture* uiAtlas = nullptr;
     FrameStats stats;
 
     // Empties the lists, keeping their memory.

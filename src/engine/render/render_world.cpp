@@ -14,8 +14,14 @@ void RenderFrame::Reset() {
     shadows.clear();
     particleVertices.clear();
     particleBatches.clear();
+    uiVertices.clear();
+    uiDraws.clear();
+    uiAtlas = nullptr;
     stats = {};
 }
+
+RenderWorld::RenderWorld(Engine& engine) : m_engine(engine) {}
+RenderWorld::~RenderWorld() = default;
 
 Camera* RenderWorld::MainCamera() const {
     // A camera destroyed this frame is already absent, though it unregisters at the frame's end.

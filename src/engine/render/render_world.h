@@ -2,14 +2,17 @@
 // RenderWorld: the engine's render module. It keeps the enabled cameras, renderers, lights and
 // particle systems, the scene-wide RenderSettings, steps the particle systems once per frame
 // (in the render step, after the late-frame hooks) and builds a RenderFrame for the main
-// camera, which the installed backend draws. Headless it only simulates.
+// camera, which the installed backend draws, with the UI module's canvases on top. Headless it
+// only simulates.
 
+#include <memory>
 #include <vector>
 
 #include "engine/engine.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/ui_atlas.h"
 
 namespace apogee {
 
@@ -20,7 +23,8 @@ class ParticleSystem;
 
 class RenderWorld final : public EngineModule {
 public:
-    explicit RenderWorld(Engine& engine) : m_engine(engine) {}
+    explicit RenderWorld(Engine& engine);
+    ~RenderWorld() override;
 
     RenderSettings& Settings() { return m_settings; }
     const RenderSettings& Settings() const { return m_settings; }
@@ -80,6 +84,7 @@ private:
     void Batch(std::vector<DrawItem>& items, std::vector<MeshBatch>& out, RenderFrame& frame, bool sortByDistance);
     void CollectShadows(RenderFrame& frame);
     void CollectParticles(RenderFrame& frame, const Camera& camera);
+    void CollectUi(RenderFrame& frame);
 
     Engine& m_engine;
     RenderSettings m_settings;
@@ -96,6 +101,8 @@ private:
     std::vector<DrawItem> m_transparentItems;
     std::vector<std::pair<float, const ParticleSystem*>> m_systemOrder;
     std::vector<std::pair<float, uint32_t>> m_particleOrder;
+    std::vector<std::pair<float, uint32_t>> m_worldCanvasOrder;
+    std::unique_ptr<UiAtlas> m_uiAtlas;  // made when the first UI is drawn
 };
 
 }  // namespace apogee

@@ -23,16 +23,17 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.indices);
     }
     for (auto& [id, t] : m_textures) glDeleteTextures(1, &t.id);
-    const GLuint buffers[] = {m_instanceBuffer, m_shadowCorners, m_shadowInstances, m_particleVertices, m_quadIndices};
-    glDeleteBuffers(5, buffers);
-    const GLuint vaos[] = {m_emptyVao, m_shadowVao, m_particleVao};
-    glDeleteVertexArrays(3, vaos);
+    const GLuint buffers[] = {m_instanceBuffer,   m_shadowCorners, m_shadowInstances,
+                              m_particleVertices, m_quadIndices,   m_uiVertices};
+    glDeleteBuffers(6, buffers);
+    const GLuint vaos[] = {m_emptyVao, m_shadowVao, m_particleVao, m_uiVao};
+    glDeleteVertexArrays(4, vaos);
     if (m_whiteTexture) glDeleteTextures(1, &m_whiteTexture);
 }
 
 bool GlRenderer::Init(std::string* error) {
     if (!m_mesh.Build(kMeshShader, error) || !m_sky.Build(kSkyShader, error) || !m_shadow.Build(kShadowShader, error) ||
-        !m_particle.Build(kParticleShader, error))
+        !m_particle.Build(kParticleShader, error) || !m_ui.Build(kUiShader, error))
         return false;
     glGenBuffers(1, &m_instanceBuffer);
     glGenVertexArrays(1, &m_emptyVao);
@@ -70,6 +71,27 @@ bool GlRenderer::Init(std::string* error) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(ParticleVertex, sprite)));
     glGenBuffers(1, &m_quadIndices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndices);
+
+    // UI quads: streamed each frame, sharing the quad index list.
+    glGenVertexArrays(1, &m_uiVao);
+    glBindVertexArray(m_uiVao);
+    glGenBuffers(1, &m_uiVertices);
+    glBindBuffer(GL_ARRAY_BUFFER, m_uiVertices);
+    constexpr GLsizei uiStride = sizeof(UiVertex);
+    const struct {
+        GLint size;
+        GLenum type;
+        size_t offset;
+    } uiAttributes[] = {{3, GL_FLOAT, offsetof(UiVertex, position)},      {2, GL_FLOAT, offsetof(UiVertex, batch)},
+                        {2, GL_FLOAT, offsetof(UiVertex, local)},         {2, GL_FLOAT, offsetof(UiVertex, uv)},
+                        {4, GL_UNSIGNED_BYTE, offsetof(UiVertex, color)}, {4, GL_FLOAT, offsetof(UiVertex, shape)},
+                        {4, GL_FLOAT, offsetof(UiVertex, mode)},          {4, GL_FLOAT, offsetof(UiVertex, clip)}};
+    for (GLuint i = 0; i < 8; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, uiAttributes[i].size, uiAttributes[i].type, uiAttributes[i].type == GL_UNSIGNED_BYTE,
+                              uiStride, Offset(uiAttributes[i].offset));
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndices);
     glBindVertexArray(0);
 
@@ -296,7 +318,11 @@ RenderStats GlRenderer::DrawFrame(const RenderFrame& frame) {
     glClearDepthf(1.0f);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (!frame.hasCamera) return m_stats;
+    if (!frame.hasCamera) {
+        DrawUi(frame, false);
+        glBindVertexArray(0);
+        return m_stats;
+    }
 
     if (!frame.instances.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
@@ -308,6 +334,8 @@ RenderStats GlRenderer::DrawFrame(const RenderFrame& frame) {
     DrawShadows(frame);
     DrawBatches(frame, frame.transparent);
     DrawParticles(frame);
+    DrawUi(frame, true);
+    DrawUi(frame, false);
 
     glBindVertexArray(0);
     SetDepth(true, true);
@@ -457,6 +485,51 @@ void GlRenderer::DrawParticles(const RenderFrame& f) {
                        Offset(static_cast<size_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
         ++m_stats.drawCalls;
         m_stats.triangles += static_cast<int>(b.quadCount * 2);
+    }
+}
+
+void GlRenderer::DrawUi(const RenderFrame& f, bool world) {
+    if (f.uiDraws.empty()) return;
+    bool any = false;
+    for (const UiDraw& d : f.uiDraws) any = any || d.world == world;
+    if (!any) return;
+    if (m_uiUploadedFrame != m_frameNumber) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_uiVertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(f.uiVertices.size() * sizeof(UiVertex)),
+                     f.uiVertices.data(), GL_STREAM_DRAW);
+        EnsureQuadIndices(f.uiVertices.size() / 4);
+        m_uiUploadedFrame = m_frameNumber;
+    }
+    glBindVertexArray(m_uiVao);
+    UseProgram(m_ui);
+    if (world) {
+        glUniformMatrix4fv(m_ui.Uniform("uMatrix"), 1, GL_FALSE, &f.viewProjection.m[0][0]);
+        SetDepth(true, false);
+    } else {
+        const Mat4 screen = Mat4::Orthographic(0, static_cast<float>(f.width), 0, static_cast<float>(f.height), -1, 1);
+        glUniformMatrix4fv(m_ui.Uniform("uMatrix"), 1, GL_FALSE, &screen.m[0][0]);
+        SetDepth(false, false);
+    }
+    SetCull(CullMode::Off);
+    SetBlend(BlendMode::Alpha);
+    glUniform1i(m_ui.Uniform("uAtlas"), 0);
+    glUniform1i(m_ui.Uniform("uImage"), 1);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, Upload(f.uiAtlas));
+    const Texture* boundImage = nullptr;
+    for (const UiDraw& d : f.uiDraws) {
+        if (d.world != world) continue;
+        if (d.image && d.image != boundImage) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, Upload(d.image));
+            glActiveTexture(GL_TEXTURE0);
+            boundImage = d.image;
+            ++m_stats.stateChanges;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.quadCount * 6), GL_UNSIGNED_INT,
+                       Offset(static_cast<size_t>(d.firstQuad) * 6 * sizeof(uint32_t)));
+        ++m_stats.drawCalls;
+        m_stats.triangles += static_cast<int>(d.quadCount * 2);
     }
 }
 

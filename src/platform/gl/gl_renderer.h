@@ -62,12 +62,15 @@ private:
     void DrawBatches(const RenderFrame& frame, const std::vector<MeshBatch>& batches);
     void DrawShadows(const RenderFrame& frame);
     void DrawParticles(const RenderFrame& frame);
+    // The UI draws of one space: world canvases (scene camera, depth-tested) or the screen.
+    void DrawUi(const RenderFrame& frame, bool world);
     void EnsureQuadIndices(size_t quads);
 
     GlProgram m_mesh;
     GlProgram m_sky;
     GlProgram m_shadow;
     GlProgram m_particle;
+    GlProgram m_ui;
     GLuint m_framebuffer = 0;
     GLuint m_instanceBuffer = 0;
     GLuint m_emptyVao = 0;
@@ -77,12 +80,15 @@ private:
     GLuint m_particleVao = 0;
     GLuint m_particleVertices = 0;
     GLuint m_quadIndices = 0;
+    GLuint m_uiVao = 0;
+    GLuint m_uiVertices = 0;
     size_t m_quadIndexCapacity = 0;
     GLuint m_whiteTexture = 0;
     std::unordered_map<uint32_t, GpuMesh> m_meshes;
     std::unordered_map<uint32_t, GpuTexture> m_textures;
     std::vector<float> m_shadowData;
     uint64_t m_frameNumber = 0;
+    uint64_t m_uiUploadedFrame = 0;
     bool m_ready = false;
     bool m_destinationAlpha = false;  // the target keeps alpha: blobs merge by their maximum
     int64_t m_checkedFramebuffer = -1;

@@ -217,4 +217,87 @@ void main() {
 }
 )"};
 
+const ShaderSource kUiShader{"ui",
+                             R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aBatch;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 aColor;
+layout(location = 5) in vec4 aShape;
+layout(location = 6) in vec4 aMode;
+layout(location = 7) in vec4 aClip;
+uniform mat4 uMatrix;
+out vec2 vBatch;
+out vec2 vLocal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShape;
+out vec4 vMode;
+out vec4 vClip;
+void main() {
+    vBatch = aBatch;
+    vLocal = aLocal;
+    vUv = aUv;
+    vColor = aColor;
+    vShape = aShape;
+    vMode = aMode;
+    vClip = aClip;
+    gl_Position = uMatrix * vec4(aPosition, 1.0);
+}
+)",
+                             R"(#version 300 es
+precision highp float;
+in vec2 vBatch;
+in vec2 vLocal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShape;  // half size, corner radius, ring thickness
+in vec4 vMode;   // kind, radial fill, sweep start, signed sweep
+in vec4 vClip;
+uniform sampler2D uAtlas;
+uniform sampler2D uImage;
+out vec4 fragColor;
+
+float Box(vec2 p, vec2 halfSize, float r) {
+    vec2 q = abs(p) - halfSize + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+float Ellipse(vec2 p, vec2 halfSize) {
+    vec2 h = max(halfSize, vec2(1e-4));
+    return (length(p / h) - 1.0) * min(h.x, h.y);
+}
+
+void main() {
+    if (vBatch.x < vClip.x || vBatch.y < vClip.y || vBatch.x > vClip.z || vBatch.y > vClip.w) discard;
+    if (vMode.y > 0.5) {
+        float a = degrees(atan(vLocal.y, vLocal.x));
+        float turned = mod((a - vMode.z) * sign(vMode.w), 360.0);
+        if (turned > abs(vMode.w)) discard;
+    }
+    vec4 color = vColor;
+    float coverage = 1.0;
+    float kind = vMode.x;
+    if (kind < 3.5) {
+        float d;
+        if (kind < 0.5) d = Box(vLocal, vShape.xy, 0.0);
+        else if (kind < 1.5) d = Box(vLocal, vShape.xy, vShape.z);
+        else if (kind < 2.5) d = Ellipse(vLocal, vShape.xy);
+        else d = abs(Ellipse(vLocal, vShape.xy) + vShape.w * 0.5) - vShape.w * 0.5;
+        // One pixel of soft edge, whatever the scale.
+        float pixel = max(length(fwidth(vLocal)) * 0.7071, 1e-5);
+        coverage = clamp(0.5 - d / pixel, 0.0, 1.0);
+    } else if (kind < 4.5) {
+        float field = texture(uAtlas, vUv).a;
+        float w = max(fwidth(field) * 0.75, 1e-3);
+        coverage = smoothstep(0.5 - w, 0.5 + w, field);
+    } else {
+        color *= texture(uImage, vUv);
+    }
+    color.a *= coverage;
+    if (color.a < 0.002) discard;
+    fragColor = color;
+}
+)"};
+
 }  // namespace apogee::gl

@@ -17,6 +17,8 @@ extern const ShaderSource kSkyShader;
 extern const ShaderSource kShadowShader;
 // Camera-facing particle quads with procedural sprites.
 extern const ShaderSource kParticleShader;
+// UI quads: signed-distance shapes, distance-field glyphs and icons, images; clip and radial fill.
+extern const ShaderSource kUiShader;
 
 // Attribute locations shared by the C++ side and the shaders.
 enum Attribute : unsigned {
