@@ -47,7 +47,8 @@ const PrimitiveCase kCases[] = {
     {PrimitiveType::Cylinder, true, kPi64 / 4, 0.01, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
     {PrimitiveType::Cone, true, kPi64 / 12, 0.01, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
     {PrimitiveType::Capsule, true, kPi64 / 4 + kPi64 / 6, 0.03, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
-    {PrimitiveType::Torus, true, 2 * kPi64* kPi64 * 0.4 * 0.01, 0.03, {-0.5f, -0.1f, -0.5f}, {0.5f, 0.1f, 0.5f}},
+    // A twelve-sided tube holds 4.5% less than a round one.
+    {PrimitiveType::Torus, true, 2 * kPi64* kPi64 * 0.4 * 0.01, 0.06, {-0.5f, -0.1f, -0.5f}, {0.5f, 0.1f, 0.5f}},
     {PrimitiveType::Ring, true, kPi64*(0.25 - 0.1225) * 0.1, 0.01, {-0.5f, -0.05f, -0.5f}, {0.5f, 0.05f, 0.5f}},
     {PrimitiveType::Gear, true, 0, 0, {-0.5f, -0.1f, -0.5f}, {0.5f, 0.1f, 0.5f}},
     {PrimitiveType::Plane, false, 0, 0, {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},

@@ -152,6 +152,7 @@ void RenderWorld::CollectRenderers(RenderFrame& frame, const Camera& camera) {
             item.material = mat;
             item.texture = mat->MainTexture().get();
             item.distance = distance;
+            item.order = static_cast<uint32_t>(m_opaqueItems.size() + m_transparentItems.size());
             // Program, then mesh, then state: batches of one program stay together.
             item.key = (static_cast<uint64_t>(mat->Shader()) << 60) |
                        (static_cast<uint64_t>(mesh->Id() & 0xffffff) << 36) | (static_cast<uint64_t>(s & 0xf) << 32) |
@@ -176,12 +177,15 @@ void RenderWorld::CollectRenderers(RenderFrame& frame, const Camera& camera) {
 
 void RenderWorld::Batch(std::vector<DrawItem>& items, std::vector<MeshBatch>& out, RenderFrame& frame,
                         bool sortByDistance) {
+    // Plain sorts with the list order as the last key: stable, and no scratch memory.
     if (sortByDistance) {
-        std::stable_sort(items.begin(), items.end(),
-                         [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+        });
     } else {
-        std::stable_sort(items.begin(), items.end(),
-                         [](const DrawItem& a, const DrawItem& b) { return a.key < b.key; });
+        std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+            return a.key != b.key ? a.key < b.key : a.order < b.order;
+        });
     }
     for (const DrawItem& item : items) {
         MeshBatch* last = out.empty() ? nullptr : &out.back();
@@ -205,18 +209,21 @@ void RenderWorld::CollectParticles(RenderFrame& frame, const Camera& camera) {
     const Vec3 eye = frame.cameraPosition;
 
     m_systemOrder.clear();
-    for (const ParticleSystem* ps : m_particles)
+    for (uint32_t i = 0; i < m_particles.size(); ++i) {
+        const ParticleSystem* ps = m_particles[i];
         if (!ps->IsDestroyed() && ps->ParticleCount() > 0)
-            m_systemOrder.push_back({Distance(eye, ps->transform().Position()), ps});
+            m_systemOrder.push_back({Distance(eye, ps->transform().Position()), i});
+    }
     // Alpha-blended systems back to front, then the additive ones (their order does not matter).
-    std::stable_sort(m_systemOrder.begin(), m_systemOrder.end(), [](const auto& a, const auto& b) {
-        const bool addA = a.second->Settings().blend == BlendMode::Additive;
-        const bool addB = b.second->Settings().blend == BlendMode::Additive;
+    std::sort(m_systemOrder.begin(), m_systemOrder.end(), [&](const auto& a, const auto& b) {
+        const bool addA = m_particles[a.second]->Settings().blend == BlendMode::Additive;
+        const bool addB = m_particles[b.second]->Settings().blend == BlendMode::Additive;
         if (addA != addB) return addB;
-        return a.first > b.first;
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
     });
 
-    for (const auto& [systemDistance, ps] : m_systemOrder) {
+    for (const auto& [systemDistance, systemIndex] : m_systemOrder) {
+        const ParticleSystem* ps = m_particles[systemIndex];
         const ParticleSettings& s = ps->Settings();
         const BlendMode blend = s.blend == BlendMode::Additive ? BlendMode::Additive : BlendMode::Alpha;
         if (frame.particleBatches.empty() || frame.particleBatches.back().blend != blend)
@@ -232,8 +239,9 @@ void RenderWorld::CollectParticles(RenderFrame& frame, const Camera& camera) {
             m_particleOrder.push_back({(p - eye).SqrLength(), i});
         }
         if (blend == BlendMode::Alpha)
-            std::sort(m_particleOrder.begin(), m_particleOrder.end(),
-                      [](const auto& a, const auto& b) { return a.first > b.first; });
+            std::sort(m_particleOrder.begin(), m_particleOrder.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first > b.first : a.second < b.second;
+            });
 
         const float sprite = static_cast<float>(s.sprite);
         for (const auto& [d2, index] : m_particleOrder) {

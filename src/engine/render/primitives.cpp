@@ -50,7 +50,7 @@ std::shared_ptr<Mesh> MakeCapsule() {
 std::shared_ptr<Mesh> MakeTorus() {
     MeshBuilder b;
     constexpr float kRing = 0.4f, kTube = 0.1f;
-    constexpr int kAround = 40, kTubeSteps = 16;
+    constexpr int kAround = 32, kTubeSteps = 12;
     std::vector<uint32_t> ids;
     for (int i = 0; i <= kAround; ++i)
         for (int j = 0; j <= kTubeSteps; ++j) {
@@ -144,7 +144,7 @@ std::shared_ptr<Mesh> MakeBox() {
 
 std::shared_ptr<Mesh> MakeRoundedBox() {
     MeshBuilder b;
-    b.AddRoundedBox({}, Vec3::One(), 0.15f, 4);
+    b.AddRoundedBox({}, Vec3::One(), 0.15f, 3);
     return b.Build("RoundedBox");
 }
 

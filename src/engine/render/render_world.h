@@ -64,6 +64,7 @@ private:
     struct DrawItem {
         uint64_t key;
         float distance;
+        uint32_t order;  // position in the renderer list: ties keep it, so frames are repeatable
         const Mesh* mesh;
         int subMesh;
         const Material* material;
@@ -99,7 +100,7 @@ private:
     // Scratch lists reused from frame to frame.
     std::vector<DrawItem> m_opaqueItems;
     std::vector<DrawItem> m_transparentItems;
-    std::vector<std::pair<float, const ParticleSystem*>> m_systemOrder;
+    std::vector<std::pair<float, uint32_t>> m_systemOrder;
     std::vector<std::pair<float, uint32_t>> m_particleOrder;
     std::vector<std::pair<float, uint32_t>> m_worldCanvasOrder;
     std::unique_ptr<UiAtlas> m_uiAtlas;  // made when the first UI is drawn

@@ -101,11 +101,12 @@ void RenderWorld::CollectUi(RenderFrame& frame) {
                 : -1.0f;
         m_worldCanvasOrder.push_back({d, b});
     }
-    std::stable_sort(m_worldCanvasOrder.begin(), m_worldCanvasOrder.end(), [&](const auto& a, const auto& b) {
-        const bool wa = list.batches[a.second].mode == CanvasMode::World,
-                   wb = list.batches[b.second].mode == CanvasMode::World;
+    std::sort(m_worldCanvasOrder.begin(), m_worldCanvasOrder.end(), [&](const auto& a, const auto& b) {
+        const bool wa = list.batches[a.second].mode == CanvasMode::World;
+        const bool wb = list.batches[b.second].mode == CanvasMode::World;
         if (wa != wb) return wa;
-        return wa && a.first > b.first;
+        if (wa && a.first != b.first) return a.first > b.first;
+        return a.second < b.second;
     });
 
     for (const auto& [distance, index] : m_worldCanvasOrder) {
