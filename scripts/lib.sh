@@ -69,7 +69,11 @@ apogee_configure() {
 apogee_has_target() {
     local dir=$1 target=$2
     # The presets use Ninja; `ninja -t targets` reads the build files without rebuilding.
-    ninja -C "$dir" -t targets all 2>/dev/null | grep -q "^${target}: "
+    # (Not grep -q: it would stop reading early, ninja would die of SIGPIPE, and pipefail would
+    # turn a found target into a missing one.)
+    local listing
+    listing=$(ninja -C "$dir" -t targets all 2>/dev/null) || return 1
+    grep -q "^${target}: " <<<"$listing"
 }
 
 # Seconds since the given start (from $SECONDS) as "1m23s".
@@ -88,5 +92,5 @@ apogee_usage() {
 apogee_find_binary() {
     local dir=$1 name=$2 expected=$3
     if [[ -x "$dir/$expected" ]]; then echo "$dir/$expected"; return; fi
-    find "$dir" -type f -name "$name" -perm -u+x -not -path '*/CMakeFiles/*' 2>/dev/null | head -n 1
+    find "$dir" -type f -name "$name" -perm -u+x -not -path '*/CMakeFiles/*' 2>/dev/null | head -n 1 || true
 }

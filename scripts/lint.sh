@@ -44,10 +44,10 @@ fmt_bad=() fmt_lines=0
 for f in "${fmt_files[@]}"; do
     d=$(clang-format --style=file "$f" | diff -u --label "$f" --label "$f (formatted)" "$f" - || true)
     if [[ -n "$d" ]]; then
-        n=$(grep -c '^[-+][^-+]' <<<"$d" || true)
+        n=$(grep -vE '^(---|\+\+\+) ' <<<"$d" | grep -c '^[-+]' || true)
         fmt_bad+=("$f") fmt_lines=$(( fmt_lines + n ))
         note "$f: $n line(s) differ"
-        (( show_diff )) && printf '%s\n' "$d" | head -n 80
+        if (( show_diff )); then printf '%s\n' "$d" | head -n 80 || true; fi
     fi
 done
 if (( ${#fmt_bad[@]} )); then
