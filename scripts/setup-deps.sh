@@ -32,6 +32,17 @@ while read -r name status; do
     [[ "$status" == "installed" ]] && installed[$name]=1
 done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${wanted[@]}" 2>/dev/null || true)
 
+# A name may also be satisfied by an installed package that provides it (NodeSource's nodejs
+# provides npm and conflicts with Debian's npm package, which must then not be installed).
+while read -r status provides; do
+    [[ "$status" == "installed" && -n "$provides" ]] || continue
+    IFS=',' read -ra names <<<"$provides"
+    for n in "${names[@]}"; do
+        n=${n%%(*}; n=${n//[[:space:]]/}
+        [[ -n "$n" ]] && installed[$n]=1
+    done
+done < <(dpkg-query -W -f='${db:Status-Status} ${Provides}\n' 2>/dev/null || true)
+
 missing=()
 for p in "${wanted[@]}"; do
     [[ -n "${installed[$p]:-}" ]] || missing+=("$p")
