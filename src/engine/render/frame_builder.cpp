@@ -212,7 +212,7 @@ void RenderWorld::CollectParticles(RenderFrame& frame, const Camera& camera) {
     for (uint32_t i = 0; i < m_particles.size(); ++i) {
         const ParticleSystem* ps = m_particles[i];
         if (!ps->IsDestroyed() && ps->ParticleCount() > 0)
-            m_systemOrder.push_back({Distance(eye, ps->transform().Position()), i});
+            m_systemOrder.emplace_back(Distance(eye, ps->transform().Position()), i);
     }
     // Alpha-blended systems back to front, then the additive ones (their order does not matter).
     std::sort(m_systemOrder.begin(), m_systemOrder.end(), [&](const auto& a, const auto& b) {
@@ -236,7 +236,7 @@ void RenderWorld::CollectParticles(RenderFrame& frame, const Camera& camera) {
         m_particleOrder.clear();
         for (uint32_t i = 0; i < particles.size(); ++i) {
             const Vec3 p = local ? toWorld.MultiplyPoint3x4(particles[i].position) : particles[i].position;
-            m_particleOrder.push_back({(p - eye).SqrLength(), i});
+            m_particleOrder.emplace_back((p - eye).SqrLength(), i);
         }
         if (blend == BlendMode::Alpha)
             std::sort(m_particleOrder.begin(), m_particleOrder.end(), [](const auto& a, const auto& b) {

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <atomic>
 
+#include "engine/render/texture.h"
+
 namespace apogee {
 namespace {
 std::atomic<uint32_t> g_nextMeshId{1};
 
-uint32_t ToByte(float v) { return static_cast<uint32_t>(Clamp01(v) * 255.0f + 0.5f); }
+uint32_t ToByte(float v) { return UnitToByte(v); }
 }  // namespace
 
 uint32_t PackColor(Color c) { return ToByte(c.r) | (ToByte(c.g) << 8) | (ToByte(c.b) << 16) | (ToByte(c.a) << 24); }

@@ -72,7 +72,8 @@ void MeshBuilder::AddLathe(const std::vector<ProfilePoint>& profile, int segment
         const Vec2 normals[2] = {row > 0 ? blend(row, row - 1) : rowNormal[row],
                                  row + 1 < rows ? blend(row, row + 1) : rowNormal[row]};
         auto vertex = [&](int seg, int end) -> uint32_t {
-            int64_t& slot = ring[static_cast<size_t>(end * (segments + 1) + seg)];
+            int64_t& slot =
+                ring[static_cast<size_t>(end) * static_cast<size_t>(segments + 1) + static_cast<size_t>(seg)];
             if (slot >= 0) return static_cast<uint32_t>(slot);
             const ProfilePoint& p = profile[row + end];
             const float angle = 2.0f * kPi * static_cast<float>(seg) / static_cast<float>(segments);

@@ -84,7 +84,7 @@ std::shared_ptr<Mesh> MakeGear() {
         {{0.0f, kRoot}, {0.12f, kRoot}, {0.3f, kTip}, {0.55f, kTip}, {0.73f, kRoot}, {0.86f, kRoot}}};
     std::vector<Vec2> outline;  // (angle, radius)
     for (int t = 0; t < kTeeth; ++t)
-        for (const auto& [f, r] : kTooth) outline.push_back({(static_cast<float>(t) + f) * 2 * kPi / kTeeth, r});
+        for (const auto& [f, r] : kTooth) outline.emplace_back((static_cast<float>(t) + f) * 2 * kPi / kTeeth, r);
     const size_t n = outline.size();
     auto point = [](Vec2 ar, float radius, float y) {
         return Vec3{radius * std::cos(ar.x), y, radius * std::sin(ar.x)};

@@ -24,10 +24,10 @@ Color Texture::GetPixel(int x, int y) const {
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     uint8_t* p = &m_pixels[(static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)) * 4];
-    p[0] = static_cast<uint8_t>(Clamp01(c.r) * 255.0f + 0.5f);
-    p[1] = static_cast<uint8_t>(Clamp01(c.g) * 255.0f + 0.5f);
-    p[2] = static_cast<uint8_t>(Clamp01(c.b) * 255.0f + 0.5f);
-    p[3] = static_cast<uint8_t>(Clamp01(c.a) * 255.0f + 0.5f);
+    p[0] = UnitToByte(c.r);
+    p[1] = UnitToByte(c.g);
+    p[2] = UnitToByte(c.b);
+    p[3] = UnitToByte(c.a);
     ++m_version;
 }
 

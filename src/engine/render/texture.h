@@ -2,6 +2,7 @@
 // Texture: RGBA8 pixels in memory, rows from the bottom up (row 0 is v = 0), shared between
 // materials with std::shared_ptr. Backends upload it once per version.
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,9 @@
 #include "engine/math.h"
 
 namespace apogee {
+
+// A 0..1 channel value as a byte, rounded to nearest.
+inline uint8_t UnitToByte(float v) { return static_cast<uint8_t>(std::lround(Clamp01(v) * 255.0f)); }
 
 enum class TextureFilter : uint8_t { Linear, Nearest };
 enum class TextureWrap : uint8_t { Clamp, Repeat };

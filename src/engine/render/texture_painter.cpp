@@ -42,10 +42,10 @@ void TexturePainter::WriteTo(Texture& texture) const {
     const size_t count = std::min(px.size() / 4, m_premultiplied.size());
     for (size_t i = 0; i < count; ++i) {
         const Color& c = m_premultiplied[i];
-        px[i * 4 + 0] = static_cast<uint8_t>(Clamp01(c.r) * 255.0f + 0.5f);
-        px[i * 4 + 1] = static_cast<uint8_t>(Clamp01(c.g) * 255.0f + 0.5f);
-        px[i * 4 + 2] = static_cast<uint8_t>(Clamp01(c.b) * 255.0f + 0.5f);
-        px[i * 4 + 3] = static_cast<uint8_t>(Clamp01(c.a) * 255.0f + 0.5f);
+        px[i * 4 + 0] = UnitToByte(c.r);
+        px[i * 4 + 1] = UnitToByte(c.g);
+        px[i * 4 + 2] = UnitToByte(c.b);
+        px[i * 4 + 3] = UnitToByte(c.a);
     }
 }
 

@@ -93,8 +93,7 @@ const UiAtlas::Entry& UiAtlas::Icon(UiIcon icon) {
                              (static_cast<float>(row) + 0.5f - kSpread - half) / half};
                 const float d = IconDistance(icon, p) * half;
                 const float v = Clamp01(0.5f - d / (2.0f * kSpread));
-                px[(static_cast<size_t>(y + row) * kSize + static_cast<size_t>(x + col)) * 4 + 3] =
-                    static_cast<uint8_t>(v * 255.0f + 0.5f);
+                px[(static_cast<size_t>(y + row) * kSize + static_cast<size_t>(x + col)) * 4 + 3] = UnitToByte(v);
             }
         constexpr float k = 1.0f / kSize;
         e.uv = {x * k, y * k, (x + cell) * k, (y + cell) * k};

@@ -99,7 +99,7 @@ void RenderWorld::CollectUi(RenderFrame& frame) {
                 ? (Vec3{batch.toWorld.m[3][0], batch.toWorld.m[3][1], batch.toWorld.m[3][2]} - frame.cameraPosition)
                       .SqrLength()
                 : -1.0f;
-        m_worldCanvasOrder.push_back({d, b});
+        m_worldCanvasOrder.emplace_back(d, b);
     }
     std::sort(m_worldCanvasOrder.begin(), m_worldCanvasOrder.end(), [&](const auto& a, const auto& b) {
         const bool wa = list.batches[a.second].mode == CanvasMode::World;

@@ -9,7 +9,8 @@ namespace {
 constexpr GLsizei kInstanceStride = sizeof(InstanceData);
 constexpr uint64_t kEvictAfterFrames = 600;
 
-const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+// GL takes buffer offsets as pointers.
+const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }  // NOLINT(performance-no-int-to-ptr)
 
 void SetColorUniform(GLint loc, Color c) { glUniform4f(loc, c.r, c.g, c.b, c.a); }
 void SetRgbUniform(GLint loc, Color c) { glUniform3f(loc, c.r, c.g, c.b); }
@@ -213,7 +214,7 @@ void GlRenderer::EnsureQuadIndices(size_t quads) {
     for (uint32_t q = 0; q < capacity; ++q) {
         const uint32_t v = q * 4;
         const uint32_t quad[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
-        std::copy_n(quad, 6, &indices[q * 6]);
+        std::copy_n(quad, 6, &indices[static_cast<size_t>(q) * 6]);
     }
     glBindVertexArray(m_particleVao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIndices);
@@ -397,7 +398,8 @@ void GlRenderer::DrawBatches(const RenderFrame& f, const std::vector<MeshBatch>&
         glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
         const size_t base = static_cast<size_t>(b.firstInstance) * kInstanceStride;
         for (GLuint i = 0; i < 6; ++i)
-            glVertexAttribPointer(kModel0 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride, Offset(base + i * 16));
+            glVertexAttribPointer(kModel0 + i, 4, GL_FLOAT, GL_FALSE, kInstanceStride,
+                                  Offset(base + static_cast<size_t>(i) * 16));
         const SubMesh& sub = b.mesh->SubMeshes()[static_cast<size_t>(b.subMesh)];
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                                 Offset(sub.firstIndex * sizeof(uint32_t)), static_cast<GLsizei>(b.instanceCount));
