@@ -20,8 +20,9 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowOptions& options, std:
 
     int width = options.width, height = options.height;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && height > usable.h * 9 / 10) {
-        const float shrink = static_cast<float>(usable.h) * 0.9f / static_cast<float>(height);
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 80 && height > usable.h) {
+        // Too tall for the desktop: shrink, keeping the shape and room for a title bar.
+        const float shrink = static_cast<float>(usable.h - 40) / static_cast<float>(height);
         width = static_cast<int>(static_cast<float>(width) * shrink);
         height = static_cast<int>(static_cast<float>(height) * shrink);
     }

@@ -17,7 +17,7 @@ namespace apogee {
 class Input;
 
 struct SdlWindowOptions {
-    int width = 720;  // portrait phone by default; shrunk to fit the desktop, keeping the shape
+    int width = 720;  // portrait phone by default; shrunk when the desktop is shorter, keeping the shape
     int height = 1280;
     const char* title = "Apogee";
     int samples = 4;  // multisampling; falls back to none
