@@ -6,7 +6,6 @@
 #include "engine/render/material_library.h"
 #include "engine/render/render_world.h"
 #include "engine/render/ui_atlas.h"
-#include "engine/render/ui_icons.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/rect_transform.h"
@@ -218,20 +217,29 @@ TEST(RenderUi, WorldCanvasesComeFirstPlacedInTheWorldFarthestFirst) {
     EXPECT_FALSE(f.uiDraws[0].world);
 }
 
-TEST(UiIcons, EveryIconIsSolidSomewhereAndClearAtTheCorners) {
+TEST(UiAtlas, BakesEveryIconSolidInsideItsCellAndClearInTheMargin) {
+    UiAtlas atlas;
+    const auto& px = atlas.GetTexture()->Pixels();
+    auto field = [&](const UiAtlas::Entry& e, int col, int row) {
+        const int x = static_cast<int>(e.uv.xMin * UiAtlas::kSize) + col;
+        const int y = static_cast<int>(e.uv.yMin * UiAtlas::kSize) + row;
+        return px[(static_cast<size_t>(y) * UiAtlas::kSize + x) * 4 + 3];
+    };
     for (UiIcon icon : {UiIcon::Gear, UiIcon::Bug, UiIcon::Sound, UiIcon::Vibration, UiIcon::Coin, UiIcon::Play,
                         UiIcon::Retry, UiIcon::Next}) {
+        const UiAtlas::Entry e = atlas.Icon(icon);
+        ASSERT_TRUE(e.valid) << IconName(icon);
+        const int cell = UiAtlas::kIconSize + 2 * UiAtlas::kSpread;
+        EXPECT_EQ(e.width, cell);
         int inside = 0;
-        for (int y = -10; y <= 10; ++y)
-            for (int x = -10; x <= 10; ++x) inside += IconDistance(icon, {x / 10.0f, y / 10.0f}) < 0;
-        EXPECT_GT(inside, 40) << IconName(icon);
-        EXPECT_LT(inside, 400) << IconName(icon);
-        for (const Vec2 corner : {Vec2{-1, -1}, Vec2{1, -1}, Vec2{1, 1}, Vec2{-1, 1}})
-            EXPECT_GT(IconDistance(icon, corner), 0) << IconName(icon);
+        for (int row = 0; row < cell; ++row)
+            for (int col = 0; col < cell; ++col) inside += field(e, col, row) > 128;
+        EXPECT_GT(inside, cell * cell / 20) << IconName(icon);
+        EXPECT_LT(inside, cell * cell * 9 / 10) << IconName(icon);
+        for (const auto& [col, row] :
+             {std::pair{0, 0}, std::pair{cell - 1, 0}, std::pair{0, cell - 1}, std::pair{cell - 1, cell - 1}})
+            EXPECT_LT(field(e, col, row), 128) << IconName(icon) << " corner";
     }
-    EXPECT_GT(IconDistance(UiIcon::None, {}), 0);
-    EXPECT_LT(IconDistance(UiIcon::Play, {0, 0}), 0);
-    EXPECT_GT(IconDistance(UiIcon::Gear, {0, 0}), 0) << "the gear has a hole";
 }
 
 TEST(UiAtlas, BakesGlyphsAndIconsOnceAndStartsAgainWhenFull) {

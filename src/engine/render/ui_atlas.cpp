@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/render/ui_icons.h"
 #include "engine/ui/font.h"
+#include "engine/ui/ui_icons.h"
 
 namespace apogee {
 
@@ -85,13 +85,12 @@ const UiAtlas::Entry& UiAtlas::Icon(UiIcon icon) {
     int x = 0, y = 0;
     if (icon != UiIcon::None && Allocate(cell, cell, x, y)) {
         std::vector<uint8_t>& px = m_texture->EditPixels();
-        const float half = kIconSize * 0.5f;
+        // The icon's unit square fills the middle of the cell; the margin holds the outer spread.
         for (int row = 0; row < cell; ++row)
             for (int col = 0; col < cell; ++col) {
-                // Cell pixel centre to square units; the distance back to pixels.
-                const Vec2 p{(static_cast<float>(col) + 0.5f - kSpread - half) / half,
-                             (static_cast<float>(row) + 0.5f - kSpread - half) / half};
-                const float d = IconDistance(icon, p) * half;
+                const Vec2 p{(static_cast<float>(col) + 0.5f - kSpread) / kIconSize,
+                             (static_cast<float>(row) + 0.5f - kSpread) / kIconSize};
+                const float d = IconDistance(icon, p) * kIconSize;
                 const float v = Clamp01(0.5f - d / (2.0f * kSpread));
                 px[(static_cast<size_t>(y + row) * kSize + static_cast<size_t>(x + col)) * 4 + 3] = UnitToByte(v);
             }
