@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "app/sdl_browser.h"
 #include "app/sdl_window.h"
 #include "app/showcase_scene.h"
 #include "engine/engine.h"
@@ -22,6 +23,7 @@
 #include "platform/gl/egl_offscreen.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/png_image.h"
+#include "screens/game_components.h"
 
 namespace apogee {
 namespace {
@@ -96,7 +98,10 @@ std::string ScreenshotName() {
 EngineDef MakeEngineDef(bool durableSettings) {
     EngineDef def;
     def.assetRoot = APOGEE_DEFAULT_ASSET_DIR;
-    if (durableSettings) def.settings = std::make_unique<FileSettingsStore>();
+    if (durableSettings) {
+        def.settings = std::make_unique<FileSettingsStore>();
+        def.browser = std::make_unique<SdlBrowser>();
+    }
     return def;
 }
 
@@ -159,6 +164,8 @@ int RunWindow(const Options& o) {
         return 1;
     }
     Engine engine(MakeEngineDef(!o.selftest));
+    // The store was opened before the engine existed: hand it the log (lines it held come first).
+    if (!o.selftest) static_cast<FileSettingsStore&>(engine.settings()).RouteLogTo(engine.log());
     engine.log().Info("apogee_native: " + gl::GlRenderer::DescribeContext() +
                       (window->AudioAvailable() ? "" : "; no audio device, running silent"));
     RenderWorld& world = engine.Module<RenderWorld>();
@@ -224,5 +231,6 @@ int main(int argc, char** argv) {
                      "[--selftest [--seconds S]]\n");
         return 2;
     }
+    apogee::RegisterGameComponents();
     return options.screenshot.empty() ? apogee::RunWindow(options) : apogee::RunScreenshot(options);
 }
