@@ -8,6 +8,7 @@
 #   scripts/lint.sh --fix           reformat the files in place with clang-format -i
 #   scripts/lint.sh --diff          also print the formatting diffs
 #   scripts/lint.sh --no-tidy       skip clang-tidy (the slow part)
+#   scripts/lint.sh --deep          clang-tidy with the static analyzer too (clang-analyzer-*)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$APOGEE_ROOT"
@@ -19,6 +20,7 @@ for a in "$@"; do
         --fix) fix=1 ;;
         --diff) show_diff=1 ;;
         --no-tidy) tidy=0 ;;
+        --deep) export APOGEE_TIDY_CHECKS="${APOGEE_TIDY_CHECKS:+$APOGEE_TIDY_CHECKS,}clang-analyzer-*" ;;
         -h|--help) apogee_usage "$0"; exit 0 ;;
         *) die "unknown option: $a (see scripts/lint.sh --help)" ;;
     esac

@@ -5,6 +5,7 @@ A file's findings are cached under a key made of the clang-tidy version, .clang-
 file's preprocessed source (so any change to it or to a header it includes re-checks it). The
 cache lives in ~/.cache/apogee/clang-tidy (APOGEE_TIDY_CACHE overrides; empty disables it).
 Prints each finding once; the full clang-tidy output goes to <build>/.clang-tidy.txt.
+APOGEE_TIDY_CHECKS, when set, is added to the checks of .clang-tidy (clang-tidy --checks=...).
 Used by scripts/lint.sh; report only (always exits 0 unless clang-tidy itself is missing).
 """
 import concurrent.futures
@@ -22,6 +23,7 @@ jobs = int(sys.argv[2]) if len(sys.argv) > 2 else os.cpu_count() or 2
 cache_dir = os.environ.get("APOGEE_TIDY_CACHE",
                            os.path.join(os.environ.get("XDG_CACHE_HOME", os.path.expanduser("~/.cache")),
                                         "apogee", "clang-tidy"))
+extra_checks = os.environ.get("APOGEE_TIDY_CHECKS", "")
 headline = re.compile(r"^(\S+):\d+:\d+: (warning|error):")
 
 version = subprocess.run(["clang-tidy", "--version"], capture_output=True, text=True, check=True).stdout
@@ -53,7 +55,7 @@ def preprocessed_key(e):
     if r.returncode != 0:
         return None
     h = hashlib.sha256()
-    for part in (version.encode(), config, e["file"].encode(), r.stdout):
+    for part in (version.encode(), config, extra_checks.encode(), e["file"].encode(), r.stdout):
         h.update(hashlib.sha256(part).digest())
     return h.hexdigest()
 
@@ -65,8 +67,10 @@ def check(item):
     if cached and os.path.exists(cached):
         with open(cached, encoding="utf-8") as f:
             return rel, f.read(), True
-    r = subprocess.run(["clang-tidy", "-p", build, "--quiet", "--extra-arg=-Wno-unknown-warning-option",
-                        os.path.join(root, rel)], capture_output=True, text=True)
+    cmd = ["clang-tidy", "-p", build, "--quiet", "--extra-arg=-Wno-unknown-warning-option"]
+    if extra_checks:
+        cmd.append("--checks=" + extra_checks)
+    r = subprocess.run(cmd + [os.path.join(root, rel)], capture_output=True, text=True)
     text = r.stdout.replace(root + os.sep, "")
     if cached:
         os.makedirs(os.path.dirname(cached), exist_ok=True)
