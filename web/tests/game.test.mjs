@@ -334,6 +334,7 @@ describe("web game, site build over HTTP", () => {
         });
         await evaluate(game.cdp, "apogeeTest.vibrate()");
         assert.deepEqual(await evaluate(game.cdp, "window.__vibrations"), [12]);
+        await game.context.close();  // two pages drawing at once share one software GPU
 
         const none = await open(PHONE, { initScript: () => { delete Navigator.prototype.vibrate; } });
         assert.equal(await evaluate(none.cdp, "typeof navigator.vibrate"), "undefined");
