@@ -61,4 +61,12 @@ fi
 export APOGEE_CHROMIUM=$chromium
 
 say "Browser tests (node --test web/tests, $("$chromium" --version 2>/dev/null | head -n 1))"
-node --test --test-reporter=spec "${node_args[@]}" web/tests/*.test.mjs
+rm -f build/web-test-output/timings.json
+status=0
+node --test --test-reporter=spec "${node_args[@]}" web/tests/*.test.mjs || status=$?
+timings=build/web-test-output/timings.json
+if [[ -f "$timings" ]]; then
+    say "Time to first frame (ms after navigation start; reported, never failed)"
+    node -e 'const t = require(process.argv[1]); for (const [k, v] of Object.entries(t)) console.log(`    ${k.padEnd(28)} ${Math.round(v)}`);' "$PWD/$timings"
+fi
+exit $status

@@ -232,6 +232,33 @@ describe("web game, site build over HTTP", () => {
         assert.deepEqual(seen.map((e) => [e.finger, e.phase]), [[1, "Began"], [1, "Ended"]], JSON.stringify(seen));
     });
 
+    it("the page does not scroll, zoom, select text or open a context menu", async () => {
+        const game = await open();
+        const css = await evaluate(game.cdp, `(() => {
+            const c = getComputedStyle(document.getElementById("canvas")), b = getComputedStyle(document.body);
+            return [c.touchAction, b.userSelect || b.webkitUserSelect, b.overflow,
+                    document.querySelector("meta[name=viewport]").content];
+        })()`);
+        assert.equal(css[0], "none");
+        assert.equal(css[1], "none");
+        assert.equal(css[2], "hidden");
+        assert.match(css[3], /viewport-fit=cover/);
+        assert.match(css[3], /user-scalable=no/);
+        await evaluate(game.cdp, "window.addEventListener('contextmenu', (e) => { window.__menu = e.defaultPrevented; }); 0");
+        await game.page.mouse.click(100, 100, { button: "right" });
+        assert.equal(await waitForPage(game.cdp, "window.__menu !== undefined && String(window.__menu)"), "true");
+        // A long swipe and a pinch on the canvas move nothing on the page.
+        await touch(game.cdp, "touchStart", [[180, 600]]);
+        for (let y = 580; y >= 100; y -= 40) await touch(game.cdp, "touchMove", [[180, y]]);
+        await touch(game.cdp, "touchEnd", []);
+        await touch(game.cdp, "touchStart", [[150, 300, 1], [210, 340, 2]]);
+        await touch(game.cdp, "touchMove", [[60, 200, 1], [300, 440, 2]]);
+        await touch(game.cdp, "touchEnd", []);
+        await waitFrames(game.cdp, 2);
+        const view = await evaluate(game.cdp, "[window.scrollX, window.scrollY, visualViewport.scale, document.getSelection().toString()]");
+        assert.deepEqual(view, [0, 0, 1, ""]);
+    });
+
     it("a settings value survives a reload", async () => {
         const game = await open();
         await evaluate(game.cdp, "apogeeTest.setSetting('webTestLevel', 42)");
