@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "app/web/web_game.h"
 #include "engine/input.h"
@@ -20,15 +21,17 @@ void apogee_test_install();
 namespace apogee::web {
 namespace {
 
-// Every touch the engine reports, except stationary ones, as the frame's first module sees it.
-class TouchRecorder final : public EngineModule {
+// Every touch the engine reports, except stationary ones, and the time step of recent frames.
+class FrameRecorder final : public EngineModule {
 public:
     struct Entry {
         uint64_t frame;
         Touch touch;
     };
-    explicit TouchRecorder(Engine&) {}
+    explicit FrameRecorder(Engine&) {}
     void BeginFrame(Engine& engine) override {
+        steps.push_back({engine.time().FrameCount(), engine.time().UnscaledDeltaTime()});
+        if (steps.size() > kKeptSteps) steps.pop_front();
         for (const Touch& t : engine.input().Touches()) {
             if (t.phase == TouchPhase::Stationary) continue;
             entries.push_back({engine.time().FrameCount(), t});
@@ -37,7 +40,9 @@ public:
         }
     }
     static constexpr size_t kKept = 256;
+    static constexpr size_t kKeptSteps = 32;
     std::deque<Entry> entries;
+    std::deque<std::pair<uint64_t, float>> steps;
     uint64_t total = 0;
 };
 
@@ -115,11 +120,11 @@ std::string StateJson(WebGame& game) {
         Append(out, ":%.0f", value);
     }
     out += "}";
-    const TouchRecorder& recorder = engine.Module<TouchRecorder>();
+    const FrameRecorder& recorder = engine.Module<FrameRecorder>();
     Append(out, ",\"touchCount\":%.0f", static_cast<double>(recorder.total));
     out += ",\"touches\":[";
     first = true;
-    for (const TouchRecorder::Entry& e : recorder.entries) {
+    for (const FrameRecorder::Entry& e : recorder.entries) {
         if (!first) out += ',';
         first = false;
         Append(out, "{\"frame\":%.0f", static_cast<double>(e.frame));
@@ -131,6 +136,14 @@ std::string StateJson(WebGame& game) {
         Append(out, ",\"dx\":%.3f", e.touch.deltaPosition.x);
         Append(out, ",\"dy\":%.3f}", e.touch.deltaPosition.y);
     }
+    out += "],\"steps\":[";
+    first = true;
+    for (const auto& [frame, dt] : recorder.steps) {
+        if (!first) out += ',';
+        first = false;
+        Append(out, "[%.0f", static_cast<double>(frame));
+        Append(out, ",%.6f]", dt);
+    }
     out += "]}";
     return out;
 }
@@ -140,7 +153,7 @@ std::string StateJson(WebGame& game) {
 void InstallTestHook(WebGame& game) {
     if (!apogee_test_enabled()) return;
     g_enabled = true;
-    game.engine->Module<TouchRecorder>();
+    game.engine->Module<FrameRecorder>();
     apogee_test_install();
     game.engine->log().Info("Apogee web: test hook installed (window.apogeeTest)");
 }
