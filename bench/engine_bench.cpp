@@ -50,5 +50,3 @@ BENCHMARK(BM_EngineFrame1000Objects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace apogee
-
-

@@ -38,7 +38,9 @@ public:
     static Callback Bind(T* target) {
         Callback cb;
         cb.m_target = target;
-        cb.m_thunk = [](void* t, Args... args) -> R { return (static_cast<T*>(t)->*Method)(std::forward<Args>(args)...); };
+        cb.m_thunk = [](void* t, Args... args) -> R {
+            return (static_cast<T*>(t)->*Method)(std::forward<Args>(args)...);
+        };
         cb.m_guard = GuardOf(target);
         return cb;
     }
@@ -55,8 +57,7 @@ public:
     static Callback From(F&& fn) {
         return FromImpl(nullptr, std::forward<F>(fn));
     }
-    template <class Owner, class F>
-        requires std::derived_from<Owner, Object>
+    template <std::derived_from<Object> Owner, class F>
     static Callback From(Owner* owner, F&& fn) {
         return FromImpl(owner, std::forward<F>(fn));
     }
@@ -126,13 +127,13 @@ struct FreeSignature<R (*)(A...)> {
 
 // MakeCallback<&Type::Method>(object): the signature is taken from the method.
 template <auto Method>
-    requires std::is_member_function_pointer_v<decltype(Method)>
+requires std::is_member_function_pointer_v<decltype(Method)>
 auto MakeCallback(typename detail::MemberSignature<decltype(Method)>::Class* target) {
     using Sig = typename detail::MemberSignature<decltype(Method)>::Type;
     return Callback<Sig>::template Bind<Method>(target);
 }
 template <auto Fn>
-    requires std::is_function_v<std::remove_pointer_t<decltype(Fn)>>
+requires std::is_function_v<std::remove_pointer_t<decltype(Fn)>>
 auto MakeCallback() {
     using Sig = typename detail::FreeSignature<decltype(Fn)>::Type;
     return Callback<Sig>::template Bind<Fn>();

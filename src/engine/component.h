@@ -40,9 +40,9 @@ public:
     void StopAllRoutines();
 
     // Hooks, in the order the engine may call them over a component's life.
-    virtual void Awake() {}      // created: once, when added or loaded
-    virtual void OnEnable() {}   // each time it becomes active and enabled
-    virtual void Start() {}      // once, before its first frame
+    virtual void Awake() {}     // created: once, when added or loaded
+    virtual void OnEnable() {}  // each time it becomes active and enabled
+    virtual void Start() {}     // once, before its first frame
     virtual void FixedUpdate() {}
     virtual void Update() {}
     virtual void LateUpdate() {}

@@ -317,7 +317,9 @@ void Engine::Quit() {
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) { m_sceneBuilders[std::move(name)] = std::move(builder); }
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    m_sceneBuilders[std::move(name)] = std::move(builder);
+}
 
 void Engine::ServeSceneLoad() {
     if (m_pendingScene.empty()) return;

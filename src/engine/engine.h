@@ -29,10 +29,10 @@ class Resources;
 class EngineModule {
 public:
     virtual ~EngineModule() = default;
-    virtual void BeginFrame(Engine&) {}      // after input, before the fixed steps
-    virtual void FixedStep(Engine&) {}       // after each fixed step's hooks
-    virtual void AfterRoutines(Engine&) {}   // after the frame routines (tweens)
-    virtual void Render(Engine&) {}          // after the late-frame hooks
+    virtual void BeginFrame(Engine&) {}     // after input, before the fixed steps
+    virtual void FixedStep(Engine&) {}      // after each fixed step's hooks
+    virtual void AfterRoutines(Engine&) {}  // after the frame routines (tweens)
+    virtual void Render(Engine&) {}         // after the late-frame hooks
     virtual void BeforeSceneUnload(Engine&) {}
 };
 

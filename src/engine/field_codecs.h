@@ -256,8 +256,9 @@ private:
 template <>
 struct DefaultCodec<bool> : BoolCodec {};
 template <class I>
-requires(std::integral<I> && !std::same_as<I, bool>) struct DefaultCodec<I> : IntCodec<I> {
-};
+concept NonBoolIntegral = std::integral<I> && !std::same_as<I, bool>;
+template <NonBoolIntegral I>
+struct DefaultCodec<I> : IntCodec<I> {};
 template <std::floating_point F>
 struct DefaultCodec<F> : FloatCodec<F> {};
 template <>
@@ -273,9 +274,9 @@ struct DefaultCodec<Quat> : FloatArrayCodec<Quat, 4> {};
 template <>
 struct DefaultCodec<Color> : ColorCodec {};
 template <class E>
-requires std::is_enum_v<E>
-struct DefaultCodec<E> : EnumCodec<E> {
-};
+concept EnumType = std::is_enum_v<E>;
+template <EnumType E>
+struct DefaultCodec<E> : EnumCodec<E> {};
 template <class T>
 struct DefaultCodec<Ref<T>> : RefCodec<T> {};
 template <class V>

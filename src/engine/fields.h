@@ -32,6 +32,10 @@
 
 namespace apogee {
 
+// B is T or one of T's bases: the class a member pointer may come from.
+template <class B, class T>
+concept BaseOf = std::is_base_of_v<B, T>;
+
 template <class T>
 class Fields {
 public:
@@ -57,8 +61,8 @@ public:
     };
 
     // A data member of T (or of one of its bases).
-    template <class B, class V, class C = DefaultCodec<V>>
-    requires std::is_base_of_v<B, T> Options Field(std::string_view name, V B::*member, C codec = C{}) {
+    template <BaseOf<T> B, class V, class C = DefaultCodec<V>>
+    Options Field(std::string_view name, V B::*member, C codec = C{}) {
         static_assert(std::is_same_v<typename C::Value, V>, "the codec handles another type than the member");
         FieldEntry e;
         e.name = std::string(name);
@@ -74,9 +78,8 @@ public:
 
     // A value reached through a getter and a setter. Reading starts from the current value, so
     // a struct given partly in a file keeps its other members.
-    template <class B, class G, class S, class C = DefaultCodec<std::remove_cvref_t<G>>>
-    requires std::is_base_of_v<B, T> Options Property(std::string_view name, G (B::*get)() const, void (B::*set)(S),
-                                                      C codec = C{}) {
+    template <BaseOf<T> B, class G, class S, class C = DefaultCodec<std::remove_cvref_t<G>>>
+    Options Property(std::string_view name, G (B::*get)() const, void (B::*set)(S), C codec = C{}) {
         using V = std::remove_cvref_t<G>;
         static_assert(std::is_same_v<typename C::Value, V>, "the codec handles another type than the getter");
         FieldEntry e;

@@ -17,7 +17,8 @@ Touch* Input::FindTouch(int id) {
 
 void Input::BeginFrame() {
     // Touches that ended last frame leave the list; the rest start the frame stationary.
-    std::erase_if(m_touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(m_touches,
+                  [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
     for (Touch& t : m_touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
@@ -31,7 +32,8 @@ void Input::BeginFrame() {
     for (const RawEvent& e : m_pending) {
         // A finger shows one phase per frame: a quick tap is seen as began, then ended. Once an
         // event of a finger waits for the next frame, its later events wait too, in order.
-        const bool held = std::any_of(m_carry.begin(), m_carry.end(), [&](const RawEvent& c) { return c.fingerId == e.fingerId; });
+        const bool held =
+            std::any_of(m_carry.begin(), m_carry.end(), [&](const RawEvent& c) { return c.fingerId == e.fingerId; });
         Touch* t = FindTouch(e.fingerId);
         const bool ended = t && (t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled);
         const bool began = t && t->phase == TouchPhase::Began;

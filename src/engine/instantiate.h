@@ -30,8 +30,8 @@ GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr)
 GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
 // Copies the component's whole object and returns the copy's matching component.
 Component* InstantiateComponent(const Component& original, Transform* parent = nullptr);
-template <class T>
-requires std::derived_from<T, Component> T* Instantiate(const T& original, Transform* parent = nullptr) {
+template <std::derived_from<Component> T>
+T* Instantiate(const T& original, Transform* parent = nullptr) {
     return static_cast<T*>(InstantiateComponent(original, parent));
 }
 

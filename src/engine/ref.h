@@ -18,8 +18,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) : m_id(target ? target->Id() : ObjectId{}) {}
     Ref(T& target) : m_id(target.Id()) {}
-    template <class U>
-        requires std::derived_from<U, T>
+    template <std::derived_from<T> U>
     Ref(const Ref<U>& other) : m_id(other.Id()) {}
 
     // The live target, or nullptr when absent or destroyed.

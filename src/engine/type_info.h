@@ -20,10 +20,10 @@ struct TypeInfo {
 }  // namespace apogee
 
 // Declares the component's type identity. Use in the public part of the class body.
-#define APOGEE_COMPONENT(Type, Base)                                  \
-public:                                                               \
-    static const ::apogee::TypeInfo& StaticType() {                   \
+#define APOGEE_COMPONENT(Type, Base)                                      \
+public:                                                                   \
+    static const ::apogee::TypeInfo& StaticType() {                       \
         static const ::apogee::TypeInfo info{#Type, &Base::StaticType()}; \
-        return info;                                                  \
-    }                                                                 \
+        return info;                                                      \
+    }                                                                     \
     const ::apogee::TypeInfo& GetType() const override { return StaticType(); }

@@ -25,9 +25,7 @@ void EventCenter::ReportMismatch(std::string_view method, std::string_view event
     Log::Error(line);
 }
 
-void EventCenter::ReportMissing(std::string_view eventName) {
-    Log::Error(std::string(eventName) + " 事件不存在！");
-}
+void EventCenter::ReportMissing(std::string_view eventName) { Log::Error(std::string(eventName) + " 事件不存在！"); }
 
 void EventCenter::ReportNoListener(std::string_view eventName) {
     Log::Error(std::string(eventName) + " 事件没有监听任何回调!");

@@ -27,6 +27,10 @@
 
 namespace apogee {
 
+// The result shapes: a callback that yields a value.
+template <class R>
+concept NonVoid = !std::is_void_v<R>;
+
 class EventCenter {
 public:
     static void AddListener(std::string_view eventName, const CallBackItem<>& callBack) {
@@ -40,8 +44,7 @@ public:
     static void AddListener(std::string_view eventName, const Callback<void(T1, T2)>& callBack) {
         Add<CallBack<T1, T2>>(eventName, callBack);
     }
-    template <class R>
-        requires(!std::is_void_v<R>)
+    template <NonVoid R>
     static void AddListener(std::string_view eventName, const Callback<R()>& callBack) {
         Add<ResultCallBack<R>>(eventName, callBack);
     }
@@ -57,8 +60,7 @@ public:
     static void RemoveListener(std::string_view eventName, const Callback<void(T1, T2)>& callBack) {
         Remove<CallBack<T1, T2>>(eventName, callBack);
     }
-    template <class R>
-        requires(!std::is_void_v<R>)
+    template <NonVoid R>
     static void RemoveListener(std::string_view eventName, const Callback<R()>& callBack) {
         Remove<ResultCallBack<R>>(eventName, callBack);
     }
@@ -70,8 +72,7 @@ public:
         }
     }
     // EventCenter::Broadcast<R>(name): the result of the last subscriber called.
-    template <class R>
-        requires(!std::is_void_v<R>)
+    template <NonVoid R>
     static R Broadcast(std::string_view eventName) {
         if (const ResultCallBack<R>* list = Find<ResultCallBack<R>>(eventName)) {
             const ResultCallBack<R> pinned = *list;

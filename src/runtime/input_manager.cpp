@@ -10,12 +10,18 @@ Vec3 ScreenPoint(Vec2 position) { return {position.x, position.y, 0.0f}; }
 
 InputManager::Slot* InputManager::SlotOf(int32_t eventType) {
     switch (eventType) {
-        case InputEventType::TouchDown: return &TouchDownEvent;
-        case InputEventType::TouchUp: return &TouchUPEvent;
-        case InputEventType::TouchMove: return &TouchMoveEvent;
-        case InputEventType::DoubleTouch: return &DoubleTouchEvent;
-        case InputEventType::DoubleTouchMove: return &DoubleTouchMoveEvent;
-        default: return nullptr;  // RBtnDown, RBtnUp, MouseMove and unknown codes
+        case InputEventType::TouchDown:
+            return &TouchDownEvent;
+        case InputEventType::TouchUp:
+            return &TouchUPEvent;
+        case InputEventType::TouchMove:
+            return &TouchMoveEvent;
+        case InputEventType::DoubleTouch:
+            return &DoubleTouchEvent;
+        case InputEventType::DoubleTouchMove:
+            return &DoubleTouchMoveEvent;
+        default:
+            return nullptr;  // RBtnDown, RBtnUp, MouseMove and unknown codes
     }
 }
 

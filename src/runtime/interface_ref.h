@@ -19,8 +19,8 @@ template <class I>
 class InterfaceRef {
 public:
     InterfaceRef() = default;
-    template <class T>
-    requires std::derived_from<T, I> InterfaceRef(T* target) : m_target(target) {
+    template <std::derived_from<I> T>
+    InterfaceRef(T* target) : m_target(target) {
         if constexpr (std::derived_from<T, Object>)
             if (target) m_guard = static_cast<const Object*>(target)->Id();
     }

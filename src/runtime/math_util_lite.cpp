@@ -43,8 +43,8 @@ std::string OneDecimal(float quotient) {
         if ((mantissa % divisor) * 2 >= divisor) ++tenths;
     }
     char out[48];
-    std::snprintf(out, sizeof out, "%s%lld.%lld", negative && tenths != 0 ? "-" : "", static_cast<long long>(tenths / 10),
-                  static_cast<long long>(tenths % 10));
+    std::snprintf(out, sizeof out, "%s%lld.%lld", negative && tenths != 0 ? "-" : "",
+                  static_cast<long long>(tenths / 10), static_cast<long long>(tenths % 10));
     return out;
 }
 

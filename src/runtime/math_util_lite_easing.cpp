@@ -27,38 +27,70 @@ float ElasticWave(float w) { return Sin((w - kElasticPhase) * kTwoPi / kElasticP
 
 float MathUtilLite::GetEaseValue(EaseType easeType, float start, float end, float value) {
     switch (easeType) {
-        case EaseType::easeInQuad: return easeInQuad(start, end, value);
-        case EaseType::easeOutQuad: return easeOutQuad(start, end, value);
-        case EaseType::easeInOutQuad: return easeInOutQuad(start, end, value);
-        case EaseType::easeInCubic: return easeInCubic(start, end, value);
-        case EaseType::easeOutCubic: return easeOutCubic(start, end, value);
-        case EaseType::easeInOutCubic: return easeInOutCubic(start, end, value);
-        case EaseType::easeInQuart: return easeInQuart(start, end, value);
-        case EaseType::easeOutQuart: return easeOutQuart(start, end, value);
-        case EaseType::easeInOutQuart: return easeInOutQuart(start, end, value);
-        case EaseType::easeInQuint: return easeInQuint(start, end, value);
-        case EaseType::easeOutQuint: return easeOutQuint(start, end, value);
-        case EaseType::easeInOutQuint: return easeInOutQuint(start, end, value);
-        case EaseType::easeInSine: return easeInSine(start, end, value);
-        case EaseType::easeOutSine: return easeOutSine(start, end, value);
-        case EaseType::easeInOutSine: return easeInOutSine(start, end, value);
-        case EaseType::easeInExpo: return easeInExpo(start, end, value);
-        case EaseType::easeOutExpo: return easeOutExpo(start, end, value);
-        case EaseType::easeInOutExpo: return easeInOutExpo(start, end, value);
-        case EaseType::easeInCirc: return easeInCirc(start, end, value);
-        case EaseType::easeOutCirc: return easeOutCirc(start, end, value);
-        case EaseType::easeInOutCirc: return easeInOutCirc(start, end, value);
-        case EaseType::linear: return linear(start, end, value);
-        case EaseType::spring: return spring(start, end, value);
-        case EaseType::easeInBounce: return easeInBounce(start, end, value);
-        case EaseType::easeOutBounce: return easeOutBounce(start, end, value);
-        case EaseType::easeInOutBounce: return easeInOutBounce(start, end, value);
-        case EaseType::easeInBack: return easeInBack(start, end, value);
-        case EaseType::easeOutBack: return easeOutBack(start, end, value);
-        case EaseType::easeInOutBack: return easeInOutBack(start, end, value);
-        case EaseType::easeInElastic: return easeInElastic(start, end, value);
-        case EaseType::easeOutElastic: return easeOutElastic(start, end, value);
-        case EaseType::easeInOutElastic: return easeInOutElastic(start, end, value);
+        case EaseType::easeInQuad:
+            return easeInQuad(start, end, value);
+        case EaseType::easeOutQuad:
+            return easeOutQuad(start, end, value);
+        case EaseType::easeInOutQuad:
+            return easeInOutQuad(start, end, value);
+        case EaseType::easeInCubic:
+            return easeInCubic(start, end, value);
+        case EaseType::easeOutCubic:
+            return easeOutCubic(start, end, value);
+        case EaseType::easeInOutCubic:
+            return easeInOutCubic(start, end, value);
+        case EaseType::easeInQuart:
+            return easeInQuart(start, end, value);
+        case EaseType::easeOutQuart:
+            return easeOutQuart(start, end, value);
+        case EaseType::easeInOutQuart:
+            return easeInOutQuart(start, end, value);
+        case EaseType::easeInQuint:
+            return easeInQuint(start, end, value);
+        case EaseType::easeOutQuint:
+            return easeOutQuint(start, end, value);
+        case EaseType::easeInOutQuint:
+            return easeInOutQuint(start, end, value);
+        case EaseType::easeInSine:
+            return easeInSine(start, end, value);
+        case EaseType::easeOutSine:
+            return easeOutSine(start, end, value);
+        case EaseType::easeInOutSine:
+            return easeInOutSine(start, end, value);
+        case EaseType::easeInExpo:
+            return easeInExpo(start, end, value);
+        case EaseType::easeOutExpo:
+            return easeOutExpo(start, end, value);
+        case EaseType::easeInOutExpo:
+            return easeInOutExpo(start, end, value);
+        case EaseType::easeInCirc:
+            return easeInCirc(start, end, value);
+        case EaseType::easeOutCirc:
+            return easeOutCirc(start, end, value);
+        case EaseType::easeInOutCirc:
+            return easeInOutCirc(start, end, value);
+        case EaseType::linear:
+            return linear(start, end, value);
+        case EaseType::spring:
+            return spring(start, end, value);
+        case EaseType::easeInBounce:
+            return easeInBounce(start, end, value);
+        case EaseType::easeOutBounce:
+            return easeOutBounce(start, end, value);
+        case EaseType::easeInOutBounce:
+            return easeInOutBounce(start, end, value);
+        case EaseType::easeInBack:
+            return easeInBack(start, end, value);
+        case EaseType::easeOutBack:
+            return easeOutBack(start, end, value);
+        case EaseType::easeInOutBack:
+            return easeInOutBack(start, end, value);
+        case EaseType::easeInElastic:
+            return easeInElastic(start, end, value);
+        case EaseType::easeOutElastic:
+            return easeOutElastic(start, end, value);
+        case EaseType::easeInOutElastic:
+            return easeInOutElastic(start, end, value);
     }
     return 0.0f;  // a number outside the table
 }
@@ -194,7 +226,8 @@ float MathUtilLite::linear(float start, float end, float value) { return start +
 
 float MathUtilLite::spring(float start, float end, float value) {
     const float v = Clamp01f(value);
-    const float shaped = (Sin(v * kPi * (0.2f + 2.5f * v * v * v)) * Pow(1.0f - v, 2.2f) + v) * (1.0f + 1.2f * (1.0f - v));
+    const float shaped =
+        (Sin(v * kPi * (0.2f + 2.5f * v * v * v)) * Pow(1.0f - v, 2.2f) + v) * (1.0f + 1.2f * (1.0f - v));
     return start + (end - start) * shaped;
 }
 

@@ -33,12 +33,23 @@ void UIAnimation::OnDisable() {
 void UIAnimation::WriteVector(Vec3 value) {
     Transform& t = transform();
     switch (animationType) {
-        case AnimationType::LocalPosition: t.SetLocalPosition(value); break;
-        case AnimationType::LocalEulerAngles: t.SetLocalEulerAngles(value); break;
-        case AnimationType::LocalScale: t.SetLocalScale(value); break;
-        case AnimationType::Position: t.SetPosition(value); break;
-        case AnimationType::EulerAngles: t.SetEulerAngles(value); break;
-        default: break;
+        case AnimationType::LocalPosition:
+            t.SetLocalPosition(value);
+            break;
+        case AnimationType::LocalEulerAngles:
+            t.SetLocalEulerAngles(value);
+            break;
+        case AnimationType::LocalScale:
+            t.SetLocalScale(value);
+            break;
+        case AnimationType::Position:
+            t.SetPosition(value);
+            break;
+        case AnimationType::EulerAngles:
+            t.SetEulerAngles(value);
+            break;
+        default:
+            break;
     }
 }
 
@@ -52,7 +63,9 @@ void UIAnimation::InitValue() {
             m_canvasGroup = gameObject().GetComponent<CanvasGroup>();
             if (CanvasGroup* group = m_canvasGroup.Get()) group->SetAlpha(startAlpha);
             break;
-        default: WriteVector(startVector3); break;
+        default:
+            WriteVector(startVector3);
+            break;
     }
 }
 
@@ -62,7 +75,9 @@ void UIAnimation::ShowCurveAnimation() {
         case AnimationType::LocalEulerAngles:
         case AnimationType::LocalScale:
         case AnimationType::Position:
-        case AnimationType::EulerAngles: StartRoutine(Play(PlayKind::Vector)); break;
+        case AnimationType::EulerAngles:
+            StartRoutine(Play(PlayKind::Vector));
+            break;
         case AnimationType::ImgColor:
             m_tempImg = gameObject().GetComponent<UiImage>();
             if (!m_tempImg) {
@@ -80,7 +95,9 @@ void UIAnimation::ShowCurveAnimation() {
 
 void UIAnimation::WriteValue(PlayKind kind, float t) {
     switch (kind) {
-        case PlayKind::Vector: WriteVector(startVector3 + (targetVector3 - startVector3) * t); break;
+        case PlayKind::Vector:
+            WriteVector(startVector3 + (targetVector3 - startVector3) * t);
+            break;
         case PlayKind::Color:
             if (UiImage* img = m_tempImg.Get()) img->SetColor(Lerp(startColor, targetColor, Clamp01(t)));
             break;
@@ -154,15 +171,15 @@ void UIAnimation::NotUseEaseCurve() {
 }
 
 void UIAnimation::Describe(Fields<UIAnimation>& f) {
-    const EnumCodec<WrapMode> wrap{{"Default", WrapMode::Default}, {"Once", WrapMode::Once},
-                                   {"Loop", WrapMode::Loop}, {"PingPong", WrapMode::PingPong}};
-    const EnumCodec<AnimationType> types{{"LocalPosition", AnimationType::LocalPosition},
-                                         {"LocalEulerAngles", AnimationType::LocalEulerAngles},
-                                         {"LocalScale", AnimationType::LocalScale},
-                                         {"Position", AnimationType::Position},
-                                         {"EulerAngles", AnimationType::EulerAngles},
-                                         {"ImgColor", AnimationType::ImgColor},
-                                         {"GroupAlpha", AnimationType::GroupAlpha}};
+    const EnumCodec<WrapMode> wrap{{"Default", WrapMode::Default},
+                                   {"Once", WrapMode::Once},
+                                   {"Loop", WrapMode::Loop},
+                                   {"PingPong", WrapMode::PingPong}};
+    const EnumCodec<AnimationType> types{
+        {"LocalPosition", AnimationType::LocalPosition}, {"LocalEulerAngles", AnimationType::LocalEulerAngles},
+        {"LocalScale", AnimationType::LocalScale},       {"Position", AnimationType::Position},
+        {"EulerAngles", AnimationType::EulerAngles},     {"ImgColor", AnimationType::ImgColor},
+        {"GroupAlpha", AnimationType::GroupAlpha}};
     f.Field("animationMode", &UIAnimation::animationMode, wrap);
     f.Field("animationType", &UIAnimation::animationType, types);
     f.Field("startVector3", &UIAnimation::startVector3);

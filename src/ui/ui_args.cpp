@@ -8,9 +8,12 @@ namespace apogee {
 namespace {
 const char* KindName(UIArg::Kind k) {
     switch (k) {
-        case UIArg::Kind::Int: return "int";
-        case UIArg::Kind::Float: return "float";
-        case UIArg::Kind::Bool: return "bool";
+        case UIArg::Kind::Int:
+            return "int";
+        case UIArg::Kind::Float:
+            return "float";
+        case UIArg::Kind::Bool:
+            return "bool";
     }
     return "?";
 }

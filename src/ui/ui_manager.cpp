@@ -55,12 +55,15 @@ void UIManager::ShowUI(const std::string& uiName, const UIArgs& args) {
         return;
     }
     switch (ui->GetShowType()) {
-        case UIShowType::PopUp: ui->OnEnter(args); break;
+        case UIShowType::PopUp:
+            ui->OnEnter(args);
+            break;
         case UIShowType::Normal:
             ui->OnResume();
             ui->OnUpdate(args);
             break;
-        case UIShowType::Fixed: break;
+        case UIShowType::Fixed:
+            break;
     }
 }
 
@@ -70,9 +73,14 @@ void UIManager::HideUI(const std::string& uiName) {
     ui->m_UIStatus = UIStatus::Hide;
     if (ui->IsIntoStack()) PopStack(ui);
     switch (ui->GetShowType()) {
-        case UIShowType::PopUp: ui->OnExit(); break;
-        case UIShowType::Normal: ui->OnPause(); break;
-        case UIShowType::Fixed: break;
+        case UIShowType::PopUp:
+            ui->OnExit();
+            break;
+        case UIShowType::Normal:
+            ui->OnPause();
+            break;
+        case UIShowType::Fixed:
+            break;
     }
 }
 

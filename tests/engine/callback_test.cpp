@@ -1,9 +1,10 @@
+#include "engine/callback.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/callback.h"
 #include "harness/harness.h"
 
 namespace apogee {

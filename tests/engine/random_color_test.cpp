@@ -42,16 +42,11 @@ TEST(HtmlColor, ParsesTheUsualFormsAndRejectsTheRest) {
         Color expected;
     };
     const Case cases[] = {
-        {"#FF0000", true, {1, 0, 0, 1}},
-        {"#00ff0080", true, {0, 1, 0, 128.0f / 255}},
-        {"#fff", true, {1, 1, 1, 1}},
-        {"#0008", true, {0, 0, 0, 136.0f / 255}},
-        {"red", true, {1, 0, 0, 1}},
-        {"Magenta", true, {1, 0, 1, 1}},
-        {"#12345", false, {}},
-        {"#GG0000", false, {}},
-        {"FF0000", false, {}},
-        {"", false, {}},
+        {"#FF0000", true, {1, 0, 0, 1}}, {"#00ff0080", true, {0, 1, 0, 128.0f / 255}},
+        {"#fff", true, {1, 1, 1, 1}},    {"#0008", true, {0, 0, 0, 136.0f / 255}},
+        {"red", true, {1, 0, 0, 1}},     {"Magenta", true, {1, 0, 1, 1}},
+        {"#12345", false, {}},           {"#GG0000", false, {}},
+        {"FF0000", false, {}},           {"", false, {}},
         {"notacolour", false, {}},
     };
     for (const Case& c : cases) {

@@ -82,8 +82,7 @@ TEST(Easing, GetEaseValueSelectsTheNamedCurve) {
 }
 
 TEST(Easing, UnknownTypeGivesZeroNotStart) {
-    for (int type : {32, -1, 1000})
-        EXPECT_EQ(M::GetEaseValue(static_cast<EaseType>(type), 5, 9, 0.5f), 0.0f) << type;
+    for (int type : {32, -1, 1000}) EXPECT_EQ(M::GetEaseValue(static_cast<EaseType>(type), 5, 9, 0.5f), 0.0f) << type;
 }
 
 TEST(Easing, ExactValuesAndClamping) {
@@ -118,16 +117,13 @@ TEST(Easing, ClerpTakesTheShorterWayWithoutWrapping) {
     const struct {
         float start, end, value, expected;
     } cases[] = {
-        {350, 10, 0.5f, 360},  // through 360, not wrapped to 0
-        {10, 350, 0.5f, 0},
-        {0, 180, 0.5f, 90},    // exactly 180: the direct way
-        {180, 0, 0.5f, 90},
-        {0, 270, 0.5f, -45},
-        {20, 40, 0.25f, 25},
-        {350, 10, 1.0f, 370},
+        {350, 10, 0.5f, 360},                      // through 360, not wrapped to 0
+        {10, 350, 0.5f, 0},   {0, 180, 0.5f, 90},  // exactly 180: the direct way
+        {180, 0, 0.5f, 90},   {0, 270, 0.5f, -45}, {20, 40, 0.25f, 25}, {350, 10, 1.0f, 370},
     };
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(M::clerp(c.start, c.end, c.value), c.expected) << c.start << " -> " << c.end << " at " << c.value;
+        EXPECT_FLOAT_EQ(M::clerp(c.start, c.end, c.value), c.expected)
+            << c.start << " -> " << c.end << " at " << c.value;
 }
 
 }  // namespace

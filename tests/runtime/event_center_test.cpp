@@ -1,10 +1,11 @@
+#include "runtime/event_center.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "harness/harness.h"
-#include "runtime/event_center.h"
 #include "runtime/game_event_name.h"
 
 namespace apogee {

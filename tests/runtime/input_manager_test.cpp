@@ -1,10 +1,11 @@
+#include "runtime/input_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "harness/harness.h"
-#include "runtime/input_manager.h"
 
 namespace apogee {
 namespace {
@@ -54,10 +55,8 @@ protected:
 
 TEST_F(InputManagerTest, ADragOfThirtyPixelsOverTwoFramesGivesTwoMovesOfFifteen) {
     h.Drag({100, 200}, {130, 200}, 2);
-    EXPECT_EQ(sink.events, (Events{{"down", {100, 200, 0}},
-                                   {"move", {15, 0, 0}},
-                                   {"move", {15, 0, 0}},
-                                   {"up", {130, 200, 0}}}));
+    EXPECT_EQ(sink.events,
+              (Events{{"down", {100, 200, 0}}, {"move", {15, 0, 0}}, {"move", {15, 0, 0}}, {"up", {130, 200, 0}}}));
     EXPECT_EQ(input.ClickDownPosition(), (Vec3{130, 200, 0}));
     EXPECT_EQ(input.ClickUpPosition(), (Vec3{130, 200, 0}));
 }

@@ -1,3 +1,5 @@
+#include "runtime/math_util_lite.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -5,7 +7,6 @@
 #include <string>
 
 #include "engine/random.h"
-#include "runtime/math_util_lite.h"
 
 namespace apogee {
 namespace {
@@ -144,7 +145,7 @@ TEST(MathUtilLiteTime, TimeStampIsTheSystemClockInMilliseconds) {
     const int64_t stamp = M::GetTimeStamp();
     const int64_t after = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     EXPECT_GE(stamp, before);
-    EXPECT_LE(stamp, after + 1);  // rounded to the nearest millisecond
+    EXPECT_LE(stamp, after + 1);               // rounded to the nearest millisecond
     EXPECT_GT(stamp, int64_t{1600000000000});  // after September 2020: milliseconds since 1970
 }
 

@@ -1,9 +1,10 @@
+#include "runtime/singleton.h"
+
 #include <gtest/gtest.h>
 
 #include "harness/harness.h"
 #include "runtime/component_tool.h"
 #include "runtime/log.h"
-#include "runtime/singleton.h"
 
 namespace apogee {
 namespace {

@@ -1,10 +1,11 @@
+#include "runtime/state_machine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "harness/harness.h"
-#include "runtime/state_machine.h"
 
 namespace apogee {
 namespace {

@@ -1,8 +1,9 @@
+#include "ui/ui_animation.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/scene_loader.h"
 #include "harness/harness.h"
-#include "ui/ui_animation.h"
 #include "ui/ui_register.h"
 
 namespace apogee {

@@ -1,3 +1,5 @@
+#include "ui/ui_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "engine/component_registry.h"
 #include "engine/resources.h"
 #include "harness/harness.h"
-#include "ui/ui_manager.h"
 #include "ui/ui_panel_base.h"
 
 namespace apogee {
@@ -75,7 +76,7 @@ TEST_F(UIManagerTest, StatusTableForEachShowType) {
         ui->ShowUI(name, UIArgs::Of({4}));  // closed elements are entered again
     }
     EXPECT_EQ(j, (Journal{"Normal.enter(1)", "Normal.pause", "Normal.resume", "Normal.update(3)", "Normal.exit",
-                          "Normal.enter(4)",  //
+                          "Normal.enter(4)",                                 //
                           "Fixed.enter(1)", "Fixed.exit", "Fixed.enter(4)",  //
                           "Pop.enter(1)", "Pop.exit", "Pop.enter(3)", "Pop.exit", "Pop.enter(4)"}));
     EXPECT_EQ(ui->GetUIBase("Fixed")->CurrentStatus(), UIStatus::Show);

@@ -117,7 +117,7 @@ private:
     std::vector<int> m_bodyProxies;
     std::vector<int> m_staticSolids;
     std::vector<int> m_candidates;
-    std::vector<int> m_order;  // sweep order of proxies along m_axis, kept nearly sorted
+    std::vector<int> m_order;   // sweep order of proxies along m_axis, kept nearly sorted
     std::vector<float> m_keys;  // per proxy: where it starts along m_axis
     bool m_orderDirty = true;
     int m_axis = 0;

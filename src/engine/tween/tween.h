@@ -17,6 +17,9 @@ namespace apogee {
 
 class TweenManager;
 using TweenCallback = Callback<void()>;
+// A lambda or other callable taking nothing, as a completion handler.
+template <class F>
+concept PlainCompletion = std::invocable<F&> && !std::same_as<std::decay_t<F>, TweenCallback>;
 
 class Tween {
 public:
@@ -30,8 +33,8 @@ public:
     Tween SetSpeedBased() const;
     // Called once, when the tween reaches its end (not when it is killed or its target dies).
     Tween OnComplete(TweenCallback callback) const;
-    template <class F>
-    requires std::invocable<F&> &&(!std::same_as<std::decay_t<F>, TweenCallback>)Tween OnComplete(F&& fn) const {
+    template <PlainCompletion F>
+    Tween OnComplete(F&& fn) const {
         return OnComplete(TweenCallback::From(std::forward<F>(fn)));
     }
 
