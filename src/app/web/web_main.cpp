@@ -11,6 +11,7 @@
 #include "engine/render/render_world.h"
 #include "engine/ui/ui_system.h"
 #include "platform/web/web_services.h"
+#include "screens/game_components.h"
 
 namespace apogee::web {
 namespace {
@@ -97,6 +98,7 @@ int Run() {
     game.input = std::make_unique<WebInput>(engine.input());
     InstallTestHook(game);
 
+    RegisterGameComponents();
     ShowcaseScene::Register(engine);
     if (!engine.LoadSceneNow(ShowcaseScene::kName)) {
         WebPage::ShowError(std::string("the scene \"") + ShowcaseScene::kName + "\" did not load", true);
