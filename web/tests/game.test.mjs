@@ -449,6 +449,24 @@ describe("web game, site build over HTTP", () => {
         assert.equal(await evaluate(game.cdp, "document.getElementById('loading').style.opacity"), "0");
     });
 
+    it("a missing asset package is reported on the page", async () => {
+        const context = await browser.newContext(PHONE);
+        contexts.push(context);
+        await context.route("**/apogee.data", (route) => route.fulfill({ status: 404, body: "not found" }));
+        const game = await openPage(context, url());
+        await game.page.waitForFunction(() => getComputedStyle(document.getElementById("error")).display === "block", null, { timeout: 30000 });
+        assert.match(await evaluate(game.cdp, "document.getElementById('error').textContent"), /^Apogee stopped: .*apogee\.data/);
+    });
+
+    it("pages opened without ?apogee-test have no test hook", async () => {
+        const context = await browser.newContext(PHONE);
+        contexts.push(context);
+        const game = await openPage(context, `${server.origin}/index.html`);
+        await waitForPage(game.cdp, "window.apogeeFirstFrameMs !== undefined");
+        assert.equal(await evaluate(game.cdp, "typeof window.apogeeTest"), "undefined");
+        assertCleanLog(game.log);
+    });
+
     it("a screenshot of the game is not blank", async (t) => {
         const game = await open();
         await waitFrames(game.cdp, 5);
