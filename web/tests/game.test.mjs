@@ -272,6 +272,21 @@ describe("web game, site build over HTTP", () => {
         assertCleanLog(game.log);
     });
 
+    it("clearing the settings leaves other items of the origin alone", async () => {
+        const game = await open();
+        await evaluate(game.cdp, "localStorage.setItem('other.page', 'kept'); localStorage.setItem('apogee.bad', 'not a number'); " +
+            "apogeeTest.setSetting('coins', 120); apogeeTest.setSetting('level', 3)");
+        assert.deepEqual((await gameState(game.cdp)).settings, { coins: 120, level: 3 });
+        await game.page.reload();
+        assert.deepEqual((await waitForFirstFrame(game.cdp)).state.settings, { coins: 120, level: 3 }, "items that are not numbers are skipped");
+        await evaluate(game.cdp, "apogeeTest.deleteAllSettings()");
+        const keys = await evaluate(game.cdp, "Object.keys(localStorage).sort()");
+        assert.deepEqual(keys, ["other.page"]);
+        await game.page.reload();
+        assert.deepEqual((await waitForFirstFrame(game.cdp)).state.settings, {});
+        assertCleanLog(game.log);
+    });
+
     it("with storage switched off the game keeps settings in memory and warns once", async () => {
         const game = await open(PHONE, {
             initScript: () => Object.defineProperty(window, "localStorage", {

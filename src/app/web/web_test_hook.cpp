@@ -183,6 +183,10 @@ EMSCRIPTEN_KEEPALIVE void apogee_test_delete_setting(const char* key) {
     if (WebGame* game = TestGame()) game->engine->settings().DeleteKey(key);
 }
 
+EMSCRIPTEN_KEEPALIVE void apogee_test_delete_all_settings() {
+    if (WebGame* game = TestGame()) game->engine->settings().DeleteAll();
+}
+
 EMSCRIPTEN_KEEPALIVE int apogee_test_open_url(const char* url) {
     WebGame* game = TestGame();
     return game && game->engine->browser().OpenUrl(url) ? 1 : 0;

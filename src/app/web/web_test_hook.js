@@ -30,6 +30,9 @@ mergeInto(LibraryManager.library, {
             deleteSetting: function (key) {
                 withString(key, function (p) { _apogee_test_delete_setting(p); });
             },
+            deleteAllSettings: function () {
+                _apogee_test_delete_all_settings();
+            },
             openUrl: function (url) {
                 return withString(url, function (p) { return _apogee_test_open_url(p); }) !== 0;
             },

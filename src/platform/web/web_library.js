@@ -192,6 +192,21 @@ mergeInto(LibraryManager.library, {
         }
     },
 
+    // Removes every item under the prefix (those the store could not read too); 0 when done.
+    apogee_storage_clear: function (prefix) {
+        try {
+            var p = UTF8ToString(prefix), s = window.localStorage, doomed = [];
+            for (var i = 0; i < s.length; i++) {
+                var k = s.key(i);
+                if (k !== null && k.indexOf(p) === 0) doomed.push(k);
+            }
+            doomed.forEach(function (k) { s.removeItem(k); });
+            return 0;
+        } catch (e) {
+            return 1;
+        }
+    },
+
     // --- haptics and links ------------------------------------------------------------------
 
     // 1 when the browser took the pattern. navigator.vibrate is missing on iOS Safari and refused

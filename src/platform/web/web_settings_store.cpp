@@ -9,6 +9,7 @@ extern "C" {
 char* apogee_storage_dump(const char* prefix);
 int apogee_storage_set(const char* key, int value);
 int apogee_storage_remove(const char* key);
+int apogee_storage_clear(const char* prefix);
 }
 
 namespace apogee {
@@ -65,12 +66,8 @@ void WebSettingsStore::DeleteKey(std::string_view key) {
 }
 
 void WebSettingsStore::DeleteAll() {
-    for (const auto& [key, value] : Values()) {
-        if (m_failed) break;
-        const std::string full = kPrefix + key;
-        if (apogee_storage_remove(full.c_str()) != 0) Failed("delete");
-    }
     MemorySettingsStore::DeleteAll();
+    if (!m_failed && apogee_storage_clear(kPrefix) != 0) Failed("delete");
 }
 
 }  // namespace apogee

@@ -20,6 +20,7 @@ public:
 
     void SetInt(std::string_view key, int value) override;
     void DeleteKey(std::string_view key) override;
+    // Clears every item under the prefix, those that were not numbers too; other pages' stay.
     void DeleteAll() override;
     // False once storage refused a read or a write: values then live for this session only.
     bool Persistent() const { return !m_failed; }
