@@ -134,6 +134,18 @@ describe("web game, site build over HTTP", () => {
         assert.deepEqual(resized.uiSafeArea, [0, 0, 800, 1400]);
     });
 
+    it("a fractional pixel ratio rounds the buffer and maps touches onto it", async () => {
+        const game = await open({ viewport: { width: 411, height: 731 }, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true });
+        const s = game.first.state;
+        assert.deepEqual(s.canvas, [Math.round(411 * 2.625), Math.round(731 * 2.625)]);
+        const before = await gameState(game.cdp);
+        await game.page.touchscreen.tap(100, 100);
+        const t = await waitForState(game.cdp, (x) => touchesSince(x, before.touchCount).some((e) => e.phase === "Ended"), "the tap");
+        const seen = touchesSince(t, before.touchCount);
+        near(seen[0].x, (100 * s.canvas[0]) / 411, "x");
+        near(seen[0].y, ((731 - 100) * s.canvas[1]) / 731, "y");
+    });
+
     it("a tap reaches the engine once, in pixels from the bottom-left", async () => {
         const game = await open();
         const before = await gameState(game.cdp);
