@@ -20,11 +20,16 @@ function(apogee_layer name)
   target_link_libraries(apogee_${name} PUBLIC ${L_DEPS} PRIVATE apogee_warnings)
 endfunction()
 
-# apogee_test_suite(<name> DEPS <targets...>)
-# One test executable per folder of tests/, discovered case by case by ctest.
+# apogee_test_suite(<name> [TOP_LEVEL_ONLY] DEPS <targets...>)
+# One test executable per folder of tests/, discovered case by case by ctest (with
+# TOP_LEVEL_ONLY, subfolders build their own executables).
 function(apogee_test_suite name)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(T "TOP_LEVEL_ONLY" "" "DEPS" ${ARGN})
+  if(T_TOP_LEVEL_ONLY)
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
   if(NOT sources)
     return()
   endif()

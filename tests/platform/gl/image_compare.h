@@ -1,6 +1,6 @@
 #pragma once
 // Reference images for the renderer's tests: compare a rendered image with the committed PNG in
-// tests/gl/references/ within a tolerance; with APOGEE_UPDATE_REFERENCES=1 write it there instead.
+// tests/platform/gl/references/ within a tolerance; with APOGEE_UPDATE_REFERENCES=1 write it there instead.
 // On a mismatch the rendered image and a difference image are saved next to the build's tests.
 
 #include <string>
