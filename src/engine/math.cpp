@@ -13,7 +13,6 @@ Quat Quat::Euler(Vec3 d) {
 
 Vec3 Quat::ToEuler() const {
     // Rows of the rotation matrix R = Ry * Rx * Rz that the decomposition needs.
-    const float r01 = 2 * (x * y - w * z);
     const float r02 = 2 * (x * z + w * y);
     const float r10 = 2 * (x * y + w * z);
     const float r11 = 1 - 2 * (x * x + z * z);
@@ -34,7 +33,6 @@ Vec3 Quat::ToEuler() const {
         // Gimbal lock: pitch is +-90 degrees, fold all roll into yaw.
         az = 0;
         ay = std::atan2(-r20, r00);
-        (void)r01;
     }
     return {WrapDegrees(ax * kRad2Deg), WrapDegrees(ay * kRad2Deg), WrapDegrees(az * kRad2Deg)};
 }
