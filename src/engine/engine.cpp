@@ -15,6 +15,7 @@ Engine::Engine(EngineDef def)
     : m_settings(def.settings ? std::move(def.settings) : std::make_unique<MemorySettingsStore>()),
       m_haptics(def.haptics ? std::move(def.haptics) : std::make_unique<CountingHaptics>()),
       m_browser(def.browser ? std::move(def.browser) : std::make_unique<RecordingBrowser>()),
+      m_analytics(def.analytics ? std::move(def.analytics) : std::make_unique<RecordingAnalytics>()),
       m_resources(std::make_unique<Resources>(*this)),
       m_assetRoot(std::move(def.assetRoot)) {
     m_time.SetFixedDeltaTime(def.fixedStep);

@@ -43,6 +43,7 @@ struct EngineDef {
     std::unique_ptr<SettingsStore> settings;  // memory store when empty
     std::unique_ptr<Haptics> haptics;         // counting haptics when empty
     std::unique_ptr<Browser> browser;         // recording browser when empty
+    std::unique_ptr<Analytics> analytics;     // recording analytics when empty
     bool consoleLog = true;
 };
 
@@ -72,6 +73,7 @@ public:
     SettingsStore& settings() { return *m_settings; }
     Haptics& haptics() { return *m_haptics; }
     Browser& browser() { return *m_browser; }
+    Analytics& analytics() { return *m_analytics; }
     Resources& resources();
     Scheduler& scheduler() { return m_scheduler; }
     const std::string& AssetRoot() const { return m_assetRoot; }
@@ -162,6 +164,7 @@ private:
     std::unique_ptr<SettingsStore> m_settings;
     std::unique_ptr<Haptics> m_haptics;
     std::unique_ptr<Browser> m_browser;
+    std::unique_ptr<Analytics> m_analytics;
     std::unique_ptr<Resources> m_resources;
     Scheduler m_scheduler;
     std::string m_assetRoot;

@@ -1,6 +1,6 @@
 #pragma once
-// Small services the platform provides to the game: haptic taps and the system browser.
-// The headless defaults record what was asked so tests can read it.
+// Small services the platform provides to the game: haptic taps, the system browser and the
+// analytics transport. The headless defaults record what was asked so tests can read it.
 
 #include <string>
 #include <string_view>
@@ -46,6 +46,31 @@ public:
         return true;
     }
     std::vector<std::string> opened;
+};
+
+// One analytics report as the game's SDK adapters make it. The transport adds what every record
+// carries (session id, sequence number, client time, build, platform); no personal data.
+struct AnalyticsReport {
+    std::string sdk;    // adapter: "app", "progression" or "level"
+    std::string event;  // e.g. "level_start"
+    std::string level;  // level as text, empty for app events
+    int attempt = 0;
+};
+
+class Analytics {
+public:
+    virtual ~Analytics() = default;
+    // Accepts one report; never blocks on the network.
+    virtual void Report(const AnalyticsReport& report) = 0;
+    // The game is pausing, hiding or quitting: send what waits now (best effort).
+    virtual void Flush() {}
+};
+
+// Keeps every report in order; the headless default.
+class RecordingAnalytics final : public Analytics {
+public:
+    void Report(const AnalyticsReport& report) override { reports.push_back(report); }
+    std::vector<AnalyticsReport> reports;
 };
 
 }  // namespace apogee
