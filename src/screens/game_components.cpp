@@ -1,5 +1,6 @@
 #include "screens/game_components.h"
 
+#include "game/game_register.h"
 #include "runtime/runtime_register.h"
 #include "ui/ui_register.h"
 
@@ -8,6 +9,7 @@ namespace apogee {
 void RegisterGameComponents() {
     RegisterRuntimeComponents();
     RegisterUiFrameworkComponents();
+    RegisterGameFlowComponents();
 }
 
 }  // namespace apogee
