@@ -1,6 +1,8 @@
 #include "screens/game_components.h"
 
+#include "camera/camera_register.h"
 #include "game/game_register.h"
+#include "gameplay/gameplay_register.h"
 #include "runtime/runtime_register.h"
 #include "ui/ui_register.h"
 
@@ -10,6 +12,8 @@ void RegisterGameComponents() {
     RegisterRuntimeComponents();
     RegisterUiFrameworkComponents();
     RegisterGameFlowComponents();
+    RegisterGameplayComponents();
+    RegisterCameraComponents();
 }
 
 }  // namespace apogee

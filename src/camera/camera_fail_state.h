@@ -1,0 +1,28 @@
+#pragma once
+// CameraFailState: after the rocket has lost all its stages. The show point keeps its pose and
+// the rig keeps following.
+
+#include "engine/ref.h"
+#include "engine/transform.h"
+#include "runtime/state_machine_state.h"
+
+namespace apogee {
+
+class CameraCenter;
+
+class CameraFailState final : public IState {
+public:
+    explicit CameraFailState(CameraCenter& cameraCenter);
+
+    int32_t GetStateID() const override;
+    void OnEnter(StateMachine*, IState*, const EventParam&) override {}
+    void OnExit(IState*, const EventParam&) override {}
+    void OnUpdate() override {}
+    void OnFixedUpdate() override {}
+    void OnLateUpdate() override {}
+
+    CameraCenter* center;
+    Ref<Transform> showPoint;
+};
+
+}  // namespace apogee
