@@ -1,6 +1,7 @@
 #include "engine/field_codecs.h"
 
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 #include "engine/html_color.h"
@@ -23,12 +24,26 @@ std::string Describe(const Json& j) {
             return "an object";
         case Json::value_t::string: {
             const std::string& s = j.get_ref<const std::string&>();
-            const std::string shown = s.size() > 40 ? s.substr(0, 40) + "..." : s;
-            return Json(shown).dump();
+            constexpr size_t kShown = 40;
+            if (s.size() <= kShown) return Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+            // Cut at a character boundary: never inside a multi-byte UTF-8 sequence.
+            size_t cut = kShown;
+            while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+            // The file's own bytes may not be UTF-8 at all: those are shown as U+FFFD.
+            return Json(s.substr(0, cut) + "...").dump(-1, ' ', false, Json::error_handler_t::replace);
         }
         default:
-            return j.dump();
+            return j.dump(-1, ' ', false, Json::error_handler_t::replace);
     }
+}
+
+std::string RangeText(double min, double max, bool hasMin) {
+    char text[64];
+    if (hasMin)
+        std::snprintf(text, sizeof text, "%g to %g", min, max);
+    else
+        std::snprintf(text, sizeof text, "at most %g", max);
+    return text;
 }
 
 bool ReadBool(const Json& j, bool& out, FieldReader& r) {

@@ -15,6 +15,10 @@
 //   std::vector    [v, v, ...] of any of these; a file replaces the whole list
 //   struct S       {"field": value, ...} when S has `static void Describe(Fields<S>&)`
 //
+// Numbers whose size decides work or memory (counts, rates) take a range, checked at load:
+//   f.Field("maxParticles", &S::maxParticles, InRange(0, 100000));   // "... out of range (0 to 100000)"
+//   f.Field("keyCount", &S::keyCount, AtMost(10000));
+//
 // A codec is a small copyable object with:
 //   using Value = V;
 //   bool Read(const Json&, V& out, FieldReader&) const;     // false after reader.Fail(...)
@@ -283,5 +287,53 @@ template <class V>
 struct DefaultCodec<std::vector<V>> : ListCodec<DefaultCodec<V>> {};
 template <DescribedStruct S>
 struct DefaultCodec<S> : StructCodec<S> {};
+
+namespace field_json {
+std::string RangeText(double min, double max, bool hasMin);
+}
+
+// An integer or floating-point field limited to [min, max] (inclusive). The value is checked
+// before it is narrowed to the member's type, so no out-of-range conversion happens.
+template <class V>
+requires(NonBoolIntegral<V> && sizeof(V) <= sizeof(int64_t) && std::is_signed_v<V>) ||
+    std::floating_point<V> class RangeCodec : public PlainCopy<V> {
+public:
+    RangeCodec(V min, V max, bool hasMin = true) : m_min(min), m_max(max), m_hasMin(hasMin) {}
+    bool Read(const Json& j, V& out, FieldReader& r) const {
+        if constexpr (std::floating_point<V>) {
+            double v = 0;
+            if (!field_json::ReadNumber(j, v, r)) return false;
+            if (!(v >= static_cast<double>(m_min) && v <= static_cast<double>(m_max))) return Refuse(j, r);
+            out = static_cast<V>(v);
+        } else {
+            int64_t v = 0;
+            if (!field_json::ReadInteger(j, v, r)) return false;
+            if (v < static_cast<int64_t>(m_min) || v > static_cast<int64_t>(m_max)) return Refuse(j, r);
+            out = static_cast<V>(v);
+        }
+        return true;
+    }
+    V Min() const { return m_min; }
+    V Max() const { return m_max; }
+
+private:
+    bool Refuse(const Json& j, FieldReader& r) const {
+        return r.Fail(field_json::Describe(j) + " is out of range (" +
+                      field_json::RangeText(static_cast<double>(m_min), static_cast<double>(m_max), m_hasMin) + ")");
+    }
+    V m_min;
+    V m_max;
+    bool m_hasMin;
+};
+
+template <class V>
+RangeCodec<V> InRange(V min, V max) {
+    return RangeCodec<V>(min, max);
+}
+// No lower limit: the component itself deals with small values.
+template <class V>
+RangeCodec<V> AtMost(V max) {
+    return RangeCodec<V>(std::numeric_limits<V>::lowest(), max, false);
+}
 
 }  // namespace apogee

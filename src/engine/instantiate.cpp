@@ -30,6 +30,17 @@ struct ComponentPair {
     const ComponentType* type;
 };
 
+// The text in double quotes, built by appending (GCC 12's -Wrestrict misreads "\"" + a temporary
+// string in optimised builds).
+std::string Quoted(const std::string& text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
 std::string PathOf(const GameObject& go) {
     std::string path = go.Name();
     for (const Transform* t = go.transform().Parent(); t; t = t->Parent()) path.insert(0, t->gameObject().Name() + "/");
@@ -41,8 +52,10 @@ bool Copyable(const GameObject& go, std::string& error) {
         if (c.get() == &go.transform() || c->IsDestroyed()) continue;
         const ComponentType* type = ComponentRegistry::Find(c->GetType());
         if (!type || !type->create) {
-            error = "\"" + PathOf(go) + "\" has a " + std::string(c->GetType().name) +
-                    " component, which is not registered (ComponentRegistry::Register); nothing was copied";
+            error = Quoted(PathOf(go));
+            error += " has a ";
+            error += c->GetType().name;
+            error += " component, which is not registered (ComponentRegistry::Register); nothing was copied";
             return false;
         }
     }
@@ -76,7 +89,8 @@ GameObject& CopyObjects(Engine& engine, const GameObject& from, Transform* paren
 
 GameObject* CloneWith(const GameObject& original, Transform* parent, std::string& error, TreeCopier& copier) {
     if (!Object::Lookup(original.Id())) {
-        error = "\"" + PathOf(original) + "\" is destroyed; nothing was copied";
+        error = Quoted(PathOf(original));
+        error += " is destroyed; nothing was copied";
         return nullptr;
     }
     if (!Copyable(original, error)) return nullptr;
@@ -93,11 +107,12 @@ struct Pose {
     Quat rotation;
 };
 
-GameObject* InstantiateWith(const GameObject& original, Transform* parent, const Pose* pose, TreeCopier& copier) {
+GameObject* InstantiateWith(const GameObject& original, Transform* parent, const Pose* pose, bool active,
+                            TreeCopier& copier) {
     Engine& engine = original.engine();
     if (parent && (parent->IsDestroyed() || !parent->gameObject().InScene())) {
-        engine.log().Error("Instantiate-> \"" + PathOf(original) + "\": the parent \"" + PathOf(parent->gameObject()) +
-                           "\" is not a live scene object; nothing was copied");
+        engine.log().Error("Instantiate-> " + Quoted(PathOf(original)) + ": the parent " +
+                           Quoted(PathOf(parent->gameObject())) + " is not a live scene object; nothing was copied");
         return nullptr;
     }
     std::string error;
@@ -120,6 +135,8 @@ GameObject* InstantiateWith(const GameObject& original, Transform* parent, const
         t.SetPosition(pose->position);
         t.SetRotation(pose->rotation);
     }
+    // Still a template here, so turning it off runs no hook.
+    if (!active) copy->SetActive(false);
     engine.AdoptIntoScene(*copy, parent);
     return copy;
 }
@@ -133,13 +150,18 @@ GameObject* CloneTemplate(const GameObject& original, Transform* parent, std::st
 
 GameObject* Instantiate(const GameObject& original, Transform* parent) {
     TreeCopier copier;
-    return InstantiateWith(original, parent, nullptr, copier);
+    return InstantiateWith(original, parent, nullptr, true, copier);
+}
+
+GameObject* InstantiateInactive(const GameObject& original, Transform* parent) {
+    TreeCopier copier;
+    return InstantiateWith(original, parent, nullptr, false, copier);
 }
 
 GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
     TreeCopier copier;
     const Pose pose{position, rotation};
-    return InstantiateWith(original, parent, &pose, copier);
+    return InstantiateWith(original, parent, &pose, true, copier);
 }
 
 Component* InstantiateComponent(const Component& original, Transform* parent) {
@@ -149,7 +171,7 @@ Component* InstantiateComponent(const Component& original, Transform* parent) {
         return nullptr;
     }
     TreeCopier copier;
-    if (!InstantiateWith(original.gameObject(), parent, nullptr, copier)) return nullptr;
+    if (!InstantiateWith(original.gameObject(), parent, nullptr, true, copier)) return nullptr;
     return static_cast<Component*>(copier.Remap(original.Id()));
 }
 

@@ -28,6 +28,9 @@ class Transform;
 GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
 // With a world position and rotation for the copy's root.
 GameObject* Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+// The same copy with its root inactive (its own active flag false): created hooks run, enabled
+// hooks wait until the copy is activated, so an element made to be shown later starts nothing.
+GameObject* InstantiateInactive(const GameObject& original, Transform* parent = nullptr);
 // Copies the component's whole object and returns the copy's matching component.
 Component* InstantiateComponent(const Component& original, Transform* parent = nullptr);
 template <std::derived_from<Component> T>
