@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/instantiate.h"
 #include "engine/json_text.h"
+#include "engine/layers.h"
 #include "engine/resources.h"
 
 namespace apogee {
@@ -194,7 +195,7 @@ GameObject* FileBuilder::BuildObject(const Json& d, GameObject* parent, const st
     if (const auto it = d.find("layer"); it != d.end()) {
         Scope scope(*this, "layer");
         int layer = 0;
-        if (!IntCodec<int>().Read(*it, layer, *this)) return nullptr;
+        if (!LayerCodec().Read(*it, layer, *this)) return nullptr;
         go->SetLayer(layer);
     }
     if (const auto it = d.find("active"); it != d.end()) {

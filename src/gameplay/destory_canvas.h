@@ -1,0 +1,12 @@
+#pragma once
+// DestoryCanvas: a marker some templates carry; it has no fields and no behaviour.
+
+#include "engine/component.h"
+
+namespace apogee {
+
+class DestoryCanvas : public Component {
+    APOGEE_COMPONENT(DestoryCanvas, Component)
+};
+
+}  // namespace apogee

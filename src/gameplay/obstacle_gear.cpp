@@ -1,0 +1,19 @@
+#include "gameplay/obstacle_gear.h"
+
+#include "engine/fields.h"
+#include "gameplay/shuttle_move.h"
+
+namespace apogee {
+
+Routine ObstacleGear::Move() { return shuttle::Move(*this, &ObstacleGear::gear); }
+
+void ObstacleGear::Start() { StartRoutine(Move()); }
+
+void ObstacleGear::Describe(Fields<ObstacleGear>& f) {
+    f.Field("gear", &ObstacleGear::gear);
+    f.Field("point1", &ObstacleGear::point1);
+    f.Field("point2", &ObstacleGear::point2);
+    f.Field("Speed", &ObstacleGear::Speed);
+}
+
+}  // namespace apogee

@@ -1,0 +1,45 @@
+#pragma once
+// ObstacleWall: a wall built when it is first enabled from copies of its block template, in
+// columns of different heights centred on the wall's origin. Its own trigger box (tag
+// "ObstacleWall" on the object) reacts to one contact: GetAreaBox reports the height of the
+// wall where the rocket passes and switches the trigger off.
+
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "engine/ref.h"
+
+namespace apogee {
+
+template <class T>
+class Fields;
+class BoxCollider;
+class GameObject;
+
+class ObstacleWall : public Component {
+    APOGEE_COMPONENT(ObstacleWall, Component)
+public:
+    // Scene fields.
+    Ref<GameObject> wallPrefab;      // one block, a child of the wall; hidden once the wall is built
+    float wallInterval = 1;          // spacing of the columns, local x units
+    float wallHeight = 0.8f;         // height of one block, local y units
+    std::vector<int> wallCountList;  // blocks per column, from the lowest x to the highest
+
+    // Run-time state.
+    std::vector<Vec3> m_downWallPos;  // foot of each column, (x, 0, 0) in the wall's local space
+    Ref<BoxCollider> m_boxCollider;   // the wall's trigger box
+
+    // Builds the columns (once, when the wall is first enabled).
+    void Spwaner();
+    // The height of the wall around target.x (the highest column whose band, widened by
+    // offset on each side, strictly contains it; 0 outside every band). Switches the trigger off.
+    int GetAreaBox(Vec3 target, float offset);
+
+    void Awake() override;
+    void Start() override;
+
+    static void Describe(Fields<ObstacleWall>& f);
+};
+
+}  // namespace apogee

@@ -1,0 +1,48 @@
+#include "gameplay/planet.h"
+
+#include "engine/fields.h"
+#include "engine/game_object.h"
+#include "engine/tween/tweens.h"
+#include "ui/ui_animation.h"
+
+namespace apogee {
+namespace {
+constexpr Vec3 kFlagFrom{-73.6f, 0.0f, -45.0f};
+constexpr Vec3 kFlagTo{-73.6f, 0.0f, 45.0f};
+constexpr float kFlagGrowTime = 0.3f;
+}  // namespace
+
+void Planet::Start() {
+    if (GameObject* f = flag.Get()) {
+        startScale = f->transform().LocalScale();
+        f->transform().SetLocalScale(startScale * 0.5f);
+    }
+    if (GameObject* effect = celebracteEffect.Get()) effect->SetActive(false);
+}
+
+void Planet::ShowFlag() {
+    GameObject* f = flag.Get();
+    if (!f) return;
+    if (UIAnimation* swing = f->GetComponent<UIAnimation>()) {
+        CallBack<> done;
+        done += MakeCallback<&Planet::ShowCelebration>(this);
+        swing->ResetVector3UIAniamtion(WrapMode::Once, AnimationType::LocalEulerAngles, kFlagFrom, kFlagTo,
+                                       std::move(done));
+        swing->ShowCurveAnimation();
+    }
+    Tweens::Scale(f->transform(), startScale, kFlagGrowTime).SetEase(Ease::InOutExpo);
+}
+
+void Planet::ShowCelebration() {
+    if (GameObject* effect = celebracteEffect.Get()) effect->SetActive(true);
+}
+
+Transform* Planet::GetLandPoint() const { return landPoint.Get(); }
+
+void Planet::Describe(Fields<Planet>& f) {
+    f.Field("flag", &Planet::flag);
+    f.Field("celebracteEffect", &Planet::celebracteEffect);
+    f.Field("landPoint", &Planet::landPoint);
+}
+
+}  // namespace apogee

@@ -1,0 +1,41 @@
+#pragma once
+// The shuttle shared by ObstacleGear and ObstacleBridge: legs at constant speed, first from
+// where the part stands to point1, then to point2, then back to point1, without end. Each leg
+// advances by the frame time and waits for the end of the frame; its last step lands exactly
+// on the end point. The fields are read through the owner at every leg, so a change in the
+// scene applies from the next leg.
+
+#include "engine/component.h"
+#include "engine/engine.h"
+#include "engine/routine.h"
+
+namespace apogee::shuttle {
+
+template <class Owner>
+Routine Move(Owner& owner, Ref<Transform> Owner::*part) {
+    for (;;) {
+        bool waited = false;
+        for (int leg = 0; leg < 2; ++leg) {
+            Transform* moving = (owner.*part).Get();
+            if (!moving) co_return;
+            const Vec3 end = leg == 0 ? owner.point1 : owner.point2;
+            const Vec3 start = moving->LocalPosition();
+            const float moveTime = Distance(start, end) / owner.Speed;
+            float timer = 0;
+            while (timer < moveTime) {
+                timer += owner.engine().time().DeltaTime();
+                moving = (owner.*part).Get();
+                if (!moving) co_return;
+                moving->SetLocalPosition(Lerp(start, end, Clamp01(timer / moveTime)));
+                co_await EndOfFrame();
+                waited = true;
+            }
+            if (Transform* t = (owner.*part).Get()) t->SetLocalPosition(end);
+        }
+        // Two legs of no time (both ends equal, or no speed on a zero path) would spin here
+        // for ever within one frame: wait a frame instead.
+        if (!waited) co_await EndOfFrame();
+    }
+}
+
+}  // namespace apogee::shuttle
