@@ -12,28 +12,28 @@ Quat Quat::Euler(Vec3 d) {
 }
 
 Vec3 Quat::ToEuler() const {
-    // Rows of the rotation matrix R = Ry * Rx * Rz that the decomposition needs.
+    // Terms of the rotation matrix R = Ry * Rx * Rz. Its third column is
+    // (sin y cos x, -sin x, cos y cos x) and its second row (cos x sin z, cos x cos z, -sin x).
+    const float r00 = 1 - 2 * (y * y + z * z);
+    const float r01 = 2 * (x * y - w * z);
     const float r02 = 2 * (x * z + w * y);
-    const float r10 = 2 * (x * y + w * z);
-    const float r11 = 1 - 2 * (x * x + z * z);
     const float r12 = 2 * (y * z - w * x);
     const float r20 = 2 * (x * z - w * y);
-    const float r00 = 1 - 2 * (y * y + z * z);
+    const float r21 = 2 * (y * z + w * x);
     const float r22 = 1 - 2 * (x * x + y * y);
-    // Pitch through atan2 of the row's two parts: well conditioned right up to +-90 degrees,
-    // where asin(-r12) loses most of its precision.
-    const float cx = std::sqrt(r10 * r10 + r11 * r11);
-    const float ax = std::atan2(-r12, cx);
-    float ay;
-    float az;
-    if (cx > 1e-6f) {
-        ay = std::atan2(r02, r22);
-        az = std::atan2(r10, r11);
-    } else {
-        // Gimbal lock: pitch is +-90 degrees, fold all roll into yaw.
-        az = 0;
-        ay = std::atan2(-r20, r00);
-    }
+    // Yaw from the third column. Near +-90 degrees of pitch its two terms are tiny and rounding
+    // decides the angle, so pitch and roll are then taken from full-size terms of the matrix
+    // with that yaw removed (Ry(-yaw) * R = Rx * Rz): whatever yaw came out, the three angles
+    // rebuild R. At the lock itself roll is folded into yaw.
+    const float cx = std::sqrt(r02 * r02 + r22 * r22);
+    const float ay = cx > 1e-6f ? std::atan2(r02, r22) : std::atan2(-r20, r00);
+    const float sy = std::sin(ay);
+    const float cy = std::cos(ay);
+    const float m00 = cy * r00 - sy * r20;  // cos z
+    const float m01 = cy * r01 - sy * r21;  // -sin z
+    const float m22 = sy * r02 + cy * r22;  // cos x
+    const float ax = std::atan2(-r12, m22);
+    const float az = std::atan2(-m01, m00);
     return {WrapDegrees(ax * kRad2Deg), WrapDegrees(ay * kRad2Deg), WrapDegrees(az * kRad2Deg)};
 }
 
