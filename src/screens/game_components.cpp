@@ -4,6 +4,7 @@
 #include "game/game_register.h"
 #include "gameplay/gameplay_register.h"
 #include "runtime/runtime_register.h"
+#include "screens/screens_register.h"
 #include "ui/ui_register.h"
 
 namespace apogee {
@@ -14,6 +15,7 @@ void RegisterGameComponents() {
     RegisterGameFlowComponents();
     RegisterGameplayComponents();
     RegisterCameraComponents();
+    RegisterScreensComponents();
 }
 
 }  // namespace apogee

@@ -1,0 +1,170 @@
+#include "screens/ui_setting_panel.h"
+
+#include "engine/engine.h"
+#include "engine/fields.h"
+#include "runtime/component_tool.h"
+#include "runtime/game_even_key.h"
+#include "runtime/log.h"
+#include "runtime/logic_node_mgr.h"
+#include "screens/game_info.h"
+#include "ui/ui_config.h"
+#include "ui/ui_manager.h"
+
+#ifndef APOGEE_PRIVACY_URL
+#define APOGEE_PRIVACY_URL "https://apogee.example/privacy"
+#endif
+#ifndef APOGEE_TERMS_URL
+#define APOGEE_TERMS_URL "https://apogee.example/terms"
+#endif
+
+namespace apogee {
+namespace {
+void AddOnce(UiButton* button, const UiButton::ClickList::Entry& handler) {
+    if (button && !button->OnClick().Contains(handler)) button->OnClick().Add(handler);
+}
+void RemoveFrom(UiButton* button, const UiButton::ClickList::Entry& handler) {
+    if (button) button->OnClick().Remove(handler);
+}
+CallBack<> One(const CallBackItem<>& item) {
+    CallBack<> list;
+    list.Add(item);
+    return list;
+}
+// The knob's animation, added when the knob has none; a knob without a curve never moves.
+Ref<UIAnimation> KnobAnimation(UiImage* knob, const char* which) {
+    if (!knob) return {};
+    UIAnimation& animation = ComponentTool::GetOrAddComponent<UIAnimation>(knob->gameObject());
+    if (animation.animationCurveShow.Length() < 2)
+        Log::Error(std::string("UISettingPanel::OnEnter-> the ") + which + " knob's animation has no curve");
+    return &animation;
+}
+}  // namespace
+
+const char* UISettingPanel::DefaultPrivacyPolicyUrl() { return APOGEE_PRIVACY_URL; }
+const char* UISettingPanel::DefaultUserTermsUrl() { return APOGEE_TERMS_URL; }
+
+std::string UISettingPanel::GetName() const { return UIConfig::SettingPanel; }
+
+void UISettingPanel::OnEnter(const UIArgs& args) {
+    m_soundAnimation = KnobAnimation(soundBtnImg.Get(), "sound");
+    m_hapticsAnimation = KnobAnimation(hapticsBtnImg.Get(), "haptics");
+    AddOnce(closeBtn.Get(), MakeCallback<&UISettingPanel::CloseBtnOnClick>(this));
+    AddOnce(soundBtn.Get(), MakeCallback<&UISettingPanel::SoundBtnOnClick>(this));
+    AddOnce(hapticsBtn.Get(), MakeCallback<&UISettingPanel::HapticsBtnOnClick>(this));
+    AddOnce(privacyPolicyBtn.Get(), MakeCallback<&UISettingPanel::PrivacyPolicyBtnOnClick>(this));
+    AddOnce(userTermsBtn.Get(), MakeCallback<&UISettingPanel::UserTermsBtnOnClick>(this));
+    OnUpdate(args);
+    UIPanelBase::OnEnter(args);
+}
+
+void UISettingPanel::OnUpdate(const UIArgs&) {
+    UpdateSoundStatus(GameInfo::IsSoundOn());
+    UpdateHapticsStatus(GameInfo::IsHapticsOn());
+}
+
+void UISettingPanel::OnPause() {
+    UIPanelBase::OnPause();
+    gameObject().SetActive(false);
+}
+
+void UISettingPanel::OnResume() {
+    UIPanelBase::OnResume();
+    gameObject().SetActive(true);
+}
+
+void UISettingPanel::UpdateSoundStatus(bool isSoundOn) {
+    if (UiImage* knob = soundBtnImg.Get()) knob->SetSprite(isSoundOn ? soundOn : soundOff);
+    UIAnimation* animation = m_soundAnimation.Get();
+    if (!animation) return;
+    if (isSoundOn)
+        animation->ResetVector3UIAniamtion(WrapMode::Once, AnimationType::LocalPosition, {kKnobOnX, 0, 0},
+                                           {kKnobOffX, 0, 0}, One(MakeCallback<&UISettingPanel::SoundTurnOff>(this)));
+    else
+        animation->ResetVector3UIAniamtion(WrapMode::Once, AnimationType::LocalPosition, {kKnobOffX, 0, 0},
+                                           {kKnobOnX, 0, 0}, One(MakeCallback<&UISettingPanel::SoundTurnOn>(this)));
+}
+
+void UISettingPanel::UpdateHapticsStatus(bool isHapticsOn) {
+    if (UiImage* knob = hapticsBtnImg.Get()) knob->SetSprite(isHapticsOn ? hapticsOn : hapticsOff);
+    UIAnimation* animation = m_hapticsAnimation.Get();
+    if (!animation) return;
+    if (isHapticsOn)
+        animation->ResetVector3UIAniamtion(WrapMode::Once, AnimationType::LocalPosition, {kKnobOnX, 0, 0},
+                                           {kKnobOffX, 0, 0}, One(MakeCallback<&UISettingPanel::HapticsTurnOff>(this)));
+    else
+        animation->ResetVector3UIAniamtion(WrapMode::Once, AnimationType::LocalPosition, {kKnobOffX, 0, 0},
+                                           {kKnobOnX, 0, 0}, One(MakeCallback<&UISettingPanel::HapticsTurnOn>(this)));
+}
+
+void UISettingPanel::SoundTurnOff() {
+    LogicNodeMgr::Instance()->SendEvent(GameEvenKey::SettingSuound, false);
+    UpdateSoundStatus(false);
+}
+
+void UISettingPanel::SoundTurnOn() {
+    LogicNodeMgr::Instance()->SendEvent(GameEvenKey::SettingSuound, true);
+    UpdateSoundStatus(true);
+}
+
+void UISettingPanel::HapticsTurnOff() {
+    LogicNodeMgr::Instance()->SendEvent(GameEvenKey::SettingHaptics, false);
+    UpdateHapticsStatus(false);
+}
+
+void UISettingPanel::HapticsTurnOn() {
+    LogicNodeMgr::Instance()->SendEvent(GameEvenKey::SettingHaptics, true);
+    UpdateHapticsStatus(true);
+}
+
+void UISettingPanel::CloseBtnOnClick() { UIManager::Instance()->HideUI(GetName()); }
+
+void UISettingPanel::SoundBtnOnClick() {
+    if (UIAnimation* animation = m_soundAnimation.Get()) animation->ShowCurveAnimation();
+}
+
+void UISettingPanel::HapticsBtnOnClick() {
+    if (UIAnimation* animation = m_hapticsAnimation.Get()) animation->ShowCurveAnimation();
+}
+
+void UISettingPanel::PrivacyPolicyBtnOnClick() { OpenLink(privacyPolicyUrl, "PrivacyPolicyBtnOnClick"); }
+
+void UISettingPanel::UserTermsBtnOnClick() { OpenLink(userTermsUrl, "UserTermsBtnOnClick"); }
+
+void UISettingPanel::OpenLink(const std::string& url, const char* caller) {
+    // Only secure pages: a link edited into something else must not reach the system opener.
+    if (url.rfind("https://", 0) != 0) {
+        Log::Warn(std::string("UISettingPanel::") + caller + "-> refused to open \"" + url +
+                  "\": not an https address");
+        return;
+    }
+    if (!engine().browser().OpenUrl(url))
+        Log::Warn(std::string("UISettingPanel::") + caller + "-> the browser did not open \"" + url + "\"");
+}
+
+void UISettingPanel::RemoveHandlers() {
+    RemoveFrom(closeBtn.Get(), MakeCallback<&UISettingPanel::CloseBtnOnClick>(this));
+    RemoveFrom(soundBtn.Get(), MakeCallback<&UISettingPanel::SoundBtnOnClick>(this));
+    RemoveFrom(hapticsBtn.Get(), MakeCallback<&UISettingPanel::HapticsBtnOnClick>(this));
+    RemoveFrom(privacyPolicyBtn.Get(), MakeCallback<&UISettingPanel::PrivacyPolicyBtnOnClick>(this));
+    RemoveFrom(userTermsBtn.Get(), MakeCallback<&UISettingPanel::UserTermsBtnOnClick>(this));
+}
+
+void UISettingPanel::OnDestroy() { RemoveHandlers(); }
+
+void UISettingPanel::Describe(Fields<UISettingPanel>& f) {
+    f.Field("closeBtn", &UISettingPanel::closeBtn);
+    f.Field("soundBtn", &UISettingPanel::soundBtn);
+    f.Field("hapticsBtn", &UISettingPanel::hapticsBtn);
+    f.Field("privacyPolicyBtn", &UISettingPanel::privacyPolicyBtn);
+    f.Field("userTermsBtn", &UISettingPanel::userTermsBtn);
+    f.Field("soundBtnImg", &UISettingPanel::soundBtnImg);
+    f.Field("soundOn", &UISettingPanel::soundOn);
+    f.Field("soundOff", &UISettingPanel::soundOff);
+    f.Field("hapticsBtnImg", &UISettingPanel::hapticsBtnImg);
+    f.Field("hapticsOn", &UISettingPanel::hapticsOn);
+    f.Field("hapticsOff", &UISettingPanel::hapticsOff);
+    f.Field("privacyPolicyUrl", &UISettingPanel::privacyPolicyUrl);
+    f.Field("userTermsUrl", &UISettingPanel::userTermsUrl);
+}
+
+}  // namespace apogee
