@@ -1,11 +1,18 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/component.h"
 #include "engine/game_object.h"
 
 namespace apogee {
+namespace {
+// Game time adds float frame steps, each within 2^-24 of its true length (and one more rounding
+// for the time scale), so after a wait of T it can lie about 1.2e-7 * T short: allow 8 times that.
+constexpr double kRoundingPerSecond = 1e-6;
+constexpr double kRoundingFloor = 1e-9;
+}  // namespace
 
 Scheduler::~Scheduler() { Clear(); }
 
@@ -13,7 +20,7 @@ RoutineId Scheduler::Start(Component& owner, Routine routine, uint64_t frame, do
     Routine::Handle h = routine.Release();
     if (!h) return {};
     const RoutineId id{m_nextId++};
-    m_entries.push_back({Ref<Component>(owner), h, id, WaitKind::None, frame, now, false, false});
+    m_entries.push_back({Ref<Component>(owner), h, id, WaitKind::None, frame, now, 0, false, false});
     ++m_passDepth;
     Resume(m_entries.size() - 1, frame, now);
     --m_passDepth;
@@ -36,6 +43,7 @@ void Scheduler::Resume(size_t index, uint64_t frame, double now) {
     e.wait = promise.wait;
     e.frame = frame;
     e.deadline = now + promise.seconds;
+    e.slack = kRoundingFloor + std::fabs(promise.seconds) * kRoundingPerSecond;
 }
 
 static bool OwnerCanRun(const Ref<Component>& owner) {
@@ -54,7 +62,7 @@ void Scheduler::RunFrame(uint64_t frame, double now) {
             continue;
         }
         const bool due = (e.wait == WaitKind::NextFrame && e.frame < frame) ||
-                         (e.wait == WaitKind::Seconds && e.frame < frame && now >= e.deadline - 1e-9);
+                         (e.wait == WaitKind::Seconds && e.frame < frame && now >= e.deadline - e.slack);
         if (due) Resume(i, frame, now);
     }
     --m_passDepth;

@@ -1,5 +1,9 @@
 #pragma once
 // Runs the frame routines of all components: resumes each at the wait it asked for.
+//
+// A wait of game time ends in the first frame whose time reaches the deadline, up to the
+// rounding of the float frame steps that led there (a millionth of the wait, far below any real
+// frame step): N seconds at a rate whose steps divide N take exactly N*R frames, at any rate.
 
 #include <cstdint>
 #include <vector>
@@ -39,6 +43,7 @@ private:
         WaitKind wait = WaitKind::None;
         uint64_t frame = 0;   // frame in which it last suspended
         double deadline = 0;  // for WaitKind::Seconds
+        double slack = 0;     // how far short of the deadline rounding alone can leave game time
         bool cancelled = false;
         bool running = false;
     };
