@@ -29,6 +29,7 @@
 #include "runtime/callback_shapes.h"
 #include "runtime/i_event_listener.h"
 #include "runtime/ilogic.h"
+#include "ui/ui_args.h"
 
 namespace apogee {
 
@@ -157,7 +158,14 @@ private:
     // The run ends: no contact is handled after this.
     void EndRun() { m_bIsRunOver = true; }
 
+    // The fuel value, stage count over capacity.
+    float FuelValue() const;
+
     bool m_bIsRunOver = false;
+    Ref<Transform> m_stackContainer;  // the common parent of the stages and the nose, at set-up
+    // One-value argument arrays reused by the reports of every frame and every stage change.
+    UIArgs m_progressArgs = UIArgs::Of({0.0f});
+    UIArgs m_fuelArgs = UIArgs::Of({0.0f});
     std::vector<Collider*> m_overlapResults;  // reused by the pick-up search
     std::shared_ptr<Timer> m_hapticTimer;     // haptic ticks of the launch
 };

@@ -1,6 +1,7 @@
 #include "gameplay/gameplay_register.h"
 
 #include "engine/component_registry.h"
+#include "gameplay/character_control.h"
 #include "gameplay/childe_interval.h"
 #include "gameplay/create_name_by_accumulator.h"
 #include "gameplay/destory_canvas.h"
@@ -15,6 +16,7 @@
 namespace apogee {
 
 void RegisterGameplayComponents() {
+    ComponentRegistry::Register<CharacterControl>();
     ComponentRegistry::Register<MinRocke>();
     ComponentRegistry::Register<Target>();
     ComponentRegistry::Register<ObstacleWall>();

@@ -49,6 +49,15 @@ public:
     float GetFloat(int index) const;
     bool GetBool(int index) const;
 
+    // Replaces the value at an existing position, keeping the array: a sender that reports a
+    // value every frame reuses one array instead of building (and allocating) a new one.
+    // False, and nothing changes, when there is no such position.
+    bool Set(int index, UIArg value) {
+        if (index < 0 || index >= Count()) return false;
+        m_values[static_cast<size_t>(index)] = value;
+        return true;
+    }
+
 private:
     explicit UIArgs(std::vector<UIArg> values) : m_present(true), m_values(std::move(values)) {}
     const UIArg* Read(int index, UIArg::Kind kind, std::string_view kindName) const;
