@@ -1,23 +1,52 @@
-// The headless game: the engine stepped at a fixed rate with no window, for tools and CI.
+// The headless game: the real game from its "Loading" scene, stepped at a fixed rate with no
+// window, input or sound (tools and CI smoke runs). It exits 1 when the start scene does not load
+// or the game logged an error line, so a smoke run cannot report a broken game as a success.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "app/command_line.h"
 #include "engine/engine.h"
 #include "screens/game_components.h"
 
 int main(int argc, char** argv) {
     int frames = 600;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--frames" && i + 1 < argc) frames = std::atoi(argv[++i]);
-    }
+    int rate = 60;
+    std::string scene = "Loading";
+    bool tap = false;
+    apogee::CommandLine cl("apogee_headless",
+                           "The game with no window: starts at the \"Loading\" scene and steps it frame by frame.");
+    cl.Int("--frames", "N", &frames, 0, 100'000'000, "frames to step (default 600)");
+    cl.Int("--rate", "HZ", &rate, 1, 1000, "frames per second of game time (default 60)");
+    cl.Text("--scene", "NAME", &scene, "scene to start (default Loading)");
+    cl.Flag("--tap", &tap, "tap the middle of the screen after one second, starting the run");
+    if (const auto result = cl.Parse(argc, argv); result != apogee::CommandLine::Result::Run)
+        return apogee::CommandLine::ExitCode(result);
+
     apogee::RegisterGameComponents();
     apogee::EngineDef def;
     def.assetRoot = APOGEE_DEFAULT_ASSET_DIR;
     apogee::Engine engine(std::move(def));
-    for (int f = 0; f < frames; ++f) engine.Step(1.0f / 60.0f);
-    std::printf("Apogee headless: stepped %d frames at 60 Hz (%.2f s of game time), %zu objects in the scene.\n",
-                frames, engine.time().GameTimePrecise(), engine.ObjectCount());
-    return 0;
+    int warnings = 0;
+    int errors = 0;
+    engine.log().AddSink([&](apogee::LogLevel level, std::string_view) {
+        if (level == apogee::LogLevel::Warning) ++warnings;
+        if (level == apogee::LogLevel::Error) ++errors;
+    });
+    // A phone-sized screen, so layouts and touches land where they would on a phone.
+    engine.input().SetScreenSize(720, 1280);
+    if (!engine.LoadSceneNow(scene)) {
+        std::fprintf(stderr, "apogee_headless: the scene \"%s\" did not load (see the log above)\n", scene.c_str());
+        return 1;
+    }
+    const float step = 1.0f / static_cast<float>(rate);
+    for (int f = 0; f < frames; ++f) {
+        if (tap && f == rate) engine.input().FingerDown(0, {360, 640});
+        if (tap && f == rate + 1) engine.input().FingerUp(0, {360, 640});
+        engine.Step(step);
+    }
+    std::printf(
+        "Apogee headless: stepped %d frames at %d Hz (%.2f s of game time), %zu objects in the scene, "
+        "%d warning and %d error lines.\n",
+        frames, rate, engine.time().GameTimePrecise(), engine.ObjectCount(), warnings, errors);
+    return errors > 0 ? 1 : 0;
 }

@@ -1,22 +1,24 @@
 // The native game: an SDL2 window with the OpenGL ES renderer, or, with --screenshot, one frame
-// rendered offscreen (EGL, no display needed) to a PNG file.
+// rendered offscreen (EGL, no display needed) to a PNG file. It starts at the "Loading" scene.
 //
-//   apogee_native                          open the window (F12 saves a screenshot)
+//   apogee_native                          open the window: F12 saves a screenshot in the pictures
+//                                          folder, Esc or Ctrl+Q quits
 //   apogee_native --screenshot out.png     render frame 60 of the scene offscreen and exit
 //        [--frame N] [--size 720x1280]
 //   apogee_native --selftest [--seconds S] log every touch; exit 0 after a drag (press, move,
 //                                          release), 1 when none came within S seconds
-//   --scene NAME                           the scene to start (default: the showcase)
+//   --scene NAME                           the scene to start (default: Loading)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "app/command_line.h"
+#include "app/screenshot_folder.h"
 #include "app/sdl_browser.h"
 #include "app/sdl_window.h"
-#include "app/showcase_scene.h"
 #include "engine/engine.h"
 #include "engine/render/render_world.h"
 #include "platform/file_settings_store.h"
@@ -29,7 +31,7 @@ namespace apogee {
 namespace {
 
 struct Options {
-    std::string scene = ShowcaseScene::kName;
+    std::string scene = "Loading";
     std::string screenshot;
     int frame = 60;
     int width = 720;
@@ -63,36 +65,30 @@ private:
     bool m_dragged = false;
 };
 
-bool ParseSize(const char* text, int& w, int& h) { return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0; }
-
-bool Parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool more = i + 1 < argc;
-        if (a == "--screenshot" && more)
-            o.screenshot = argv[++i];
-        else if (a == "--frame" && more)
-            o.frame = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--size" && more) {
-            if (!ParseSize(argv[++i], o.width, o.height)) return false;
-        } else if (a == "--scene" && more)
-            o.scene = argv[++i];
-        else if (a == "--selftest")
-            o.selftest = true;
-        else if (a == "--seconds" && more)
-            o.selftestSeconds = static_cast<float>(std::atof(argv[++i]));
-        else
-            return false;
-    }
-    return true;
-}
-
-std::string ScreenshotName() {
-    const std::time_t now = std::time(nullptr);
-    char stamp[32];
-    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", std::localtime(&now));
-    const char* dir = std::getenv("APOGEE_SCREENSHOT_DIR");
-    return std::string(dir && *dir ? dir : ".") + "/apogee-" + stamp + ".png";
+// Fills `o` from the command line; Help or Error when the program should stop.
+CommandLine::Result Parse(int argc, char** argv, Options& o) {
+    CommandLine cl("apogee_native", "The game in a window (or one frame offscreen with --screenshot).");
+    cl.Text("--scene", "NAME", &o.scene, "scene to start (default Loading)");
+    cl.Custom(
+        "--size", "WxH",
+        [&o](std::string_view text, std::string& error) {
+            int w = 0, h = 0;
+            char tail = 0;
+            const std::string s(text);
+            if (std::sscanf(s.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+                error = "expected WIDTHxHEIGHT in pixels, e.g. 720x1280";
+                return false;
+            }
+            o.width = w;
+            o.height = h;
+            return true;
+        },
+        "window or picture size in pixels (default 720x1280)");
+    cl.Text("--screenshot", "FILE", &o.screenshot, "render one frame offscreen to this PNG and exit");
+    cl.Int("--frame", "N", &o.frame, 1, 1'000'000, "the frame --screenshot draws (default 60)");
+    cl.Flag("--selftest", &o.selftest, "log every touch; exit 0 after a drag, 1 when none comes in time");
+    cl.Float("--seconds", "S", &o.selftestSeconds, 0.1f, 3600.0f, "time the self-test waits (default 20)");
+    return cl.Parse(argc, argv);
 }
 
 EngineDef MakeEngineDef(bool durableSettings) {
@@ -120,8 +116,10 @@ int RunScreenshot(const Options& o) {
     renderer.SetFramebuffer(target->Framebuffer());
     Engine engine(MakeEngineDef(false));
     engine.input().SetScreenSize(o.width, o.height);
-    ShowcaseScene::Register(engine);
-    if (!engine.LoadSceneNow(o.scene)) return 1;
+    if (!engine.LoadSceneNow(o.scene)) {
+        std::fprintf(stderr, "apogee_native: the scene \"%s\" did not load\n", o.scene.c_str());
+        return 1;
+    }
     // Only the chosen frame is drawn; the ones before it are simulated.
     for (int f = 1; f < o.frame; ++f) engine.Step(1.0f / 60.0f);
     engine.Module<RenderWorld>().SetBackend(&renderer);
@@ -170,9 +168,12 @@ int RunWindow(const Options& o) {
                       (window->AudioAvailable() ? "" : "; no audio device, running silent"));
     RenderWorld& world = engine.Module<RenderWorld>();
     world.SetBackend(&renderer);
-    ShowcaseScene::Register(engine);
     engine.input().SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
-    if (!engine.LoadSceneNow(o.scene)) return 1;
+    if (!engine.LoadSceneNow(o.scene)) {
+        std::fprintf(stderr, "apogee_native: the scene \"%s\" did not load\n", o.scene.c_str());
+        return 1;
+    }
+    if (!o.selftest) std::printf("Apogee: drag to steer, F12 saves a screenshot, Esc or Ctrl+Q quits.\n");
     TouchLogger* logger = o.selftest ? &engine.CreateGameObject("TouchLogger").AddComponent<TouchLogger>() : nullptr;
 
     using Clock = std::chrono::steady_clock;
@@ -201,8 +202,18 @@ int RunWindow(const Options& o) {
         if (screenshot) {
             gl::Image image{window->DrawableWidth(), window->DrawableHeight(), {}};
             gl::GlRenderer::ReadPixels(image.width, image.height, image.rgba);
-            const std::string path = ScreenshotName();
-            engine.log().Info(gl::WritePng(path, image) ? "screenshot saved: " + path : "cannot write " + path);
+            const std::string folder = ScreenshotFolder();
+            if (folder.empty()) {
+                engine.log().Warning("screenshot not saved: no pictures or data folder could be made");
+            } else {
+                const std::string path = ScreenshotPath(folder);
+                if (gl::WritePng(path, image)) {
+                    std::printf("Screenshot saved: %s\n", path.c_str());
+                    std::fflush(stdout);
+                } else {
+                    engine.log().Warning("screenshot not saved: cannot write " + path);
+                }
+            }
         }
         window->Swap();
         if (logger) {
@@ -225,12 +236,8 @@ int RunWindow(const Options& o) {
 
 int main(int argc, char** argv) {
     apogee::Options options;
-    if (!apogee::Parse(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: apogee_native [--scene NAME] [--size WxH] [--screenshot out.png [--frame N]] "
-                     "[--selftest [--seconds S]]\n");
-        return 2;
-    }
+    if (const auto result = apogee::Parse(argc, argv, options); result != apogee::CommandLine::Result::Run)
+        return apogee::CommandLine::ExitCode(result);
     apogee::RegisterGameComponents();
     return options.screenshot.empty() ? apogee::RunWindow(options) : apogee::RunScreenshot(options);
 }

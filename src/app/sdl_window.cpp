@@ -131,6 +131,9 @@ bool SdlWindow::PollEvents(Input& input) {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F12 && !e.key.repeat) m_screenshotRequested = true;
+                // Esc or Ctrl+Q closes the game, as the window's close button does.
+                if (e.key.keysym.sym == SDLK_ESCAPE || (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)))
+                    open = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

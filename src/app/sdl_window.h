@@ -32,7 +32,8 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    // Handles the pending events, reporting fingers to `input`. False once the window is closed.
+    // Handles the pending events, reporting fingers to `input`. False once the window is closed
+    // (its close button, Esc or Ctrl+Q).
     bool PollEvents(Input& input);
     // Blocks until an event arrives or `milliseconds` pass (used while paused).
     void WaitForEvent(int milliseconds);

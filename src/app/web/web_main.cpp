@@ -1,12 +1,12 @@
-// The web game: WebGL 2 through the same GL ES 3 renderer as the native window, touch and mouse
-// input, settings on localStorage, stepped once per animation frame.
+// The web game, from its "Loading" scene: WebGL 2 through the same GL ES 3 renderer as the native window, touch and
+// mouse input, settings on localStorage, stepped once per animation frame.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <memory>
 #include <string>
 
-#include "app/showcase_scene.h"
+#include "app/command_line.h"
 #include "app/web/web_game.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/ui_system.h"
@@ -49,7 +49,17 @@ EM_BOOL Frame(double timeMs, void*) {
     return EM_TRUE;
 }
 
-int Run() {
+struct Options {
+    std::string scene = "Loading";
+};
+
+int Run(int argc, char** argv) {
+    // The page passes no arguments; the parser keeps the three programs' options alike.
+    Options options;
+    CommandLine cl("apogee_web", "The game in the browser.");
+    cl.Text("--scene", "NAME", &options.scene, "scene to start (default Loading)");
+    if (cl.Parse(argc, argv) != CommandLine::Result::Run) return 2;
+
     g_game = new WebGame();  // lives as long as the page
     WebGame& game = *g_game;
 
@@ -99,9 +109,8 @@ int Run() {
     InstallTestHook(game);
 
     RegisterGameComponents();
-    ShowcaseScene::Register(engine);
-    if (!engine.LoadSceneNow(ShowcaseScene::kName)) {
-        WebPage::ShowError(std::string("the scene \"") + ShowcaseScene::kName + "\" did not load", true);
+    if (!engine.LoadSceneNow(options.scene)) {
+        WebPage::ShowError("the scene \"" + options.scene + "\" did not load", true);
         return 1;
     }
     emscripten_request_animation_frame_loop(&Frame, nullptr);
@@ -114,4 +123,4 @@ WebGame* WebGame::Instance() { return g_game; }
 
 }  // namespace apogee::web
 
-int main() { return apogee::web::Run(); }
+int main(int argc, char** argv) { return apogee::web::Run(argc, argv); }
