@@ -1,5 +1,6 @@
 #include "ui/ui_manager.h"
 
+#include "engine/instantiate.h"
 #include "engine/resources.h"
 
 namespace apogee {
@@ -23,18 +24,18 @@ UIBase* UIManager::GetUIBase(const std::string& uiName) {
         if (UIBase* ui = it->second.Get()) return ui;
         m_nameUIDict.erase(it);  // a destroyed element counts as absent
     }
-    // Fallback: a template from the UI folder. It is placed in the scene, inactive, under the
-    // "Canvas" object (the scene root when there is none), so the element can really be shown;
-    // the instance's element is registered under the asked name.
+    // Fallback: a template from the UI folder. It is placed in the scene, created inactive (no
+    // enabled hook runs until it is shown), under the "Canvas" object (the scene root when there
+    // is none), so the element can really be shown; the instance's element is registered under
+    // the asked name.
     // A missing template is simply "no such element" (no line); a broken one is reported.
     const std::string path = std::string(m_strUIPath) + uiName;
     if (!engine().resources().Exists(path)) return nullptr;
     GameObject* prefab = engine().resources().Load(path);
     if (!prefab || !prefab->GetComponent<UIBase>()) return nullptr;
     GameObject* parent = m_gobjUIParent.Get();
-    GameObject* instance = Instantiate(*prefab, parent ? &parent->transform() : nullptr);
+    GameObject* instance = InstantiateInactive(*prefab, parent ? &parent->transform() : nullptr);
     if (!instance) return nullptr;
-    instance->SetActive(false);
     UIBase* ui = instance->GetComponent<UIBase>();
     m_nameUIDict[uiName] = ui;
     return ui;
