@@ -1,0 +1,278 @@
+#!/usr/bin/env python3
+"""Writes assets/UI/GameCanvas.json: the in-game canvas with every panel and widget.
+
+The canvas is authored for a 1080x1920 portrait reference and scaled by the engine (match 0.5),
+so every element is pinned to the edge or centre it belongs to. Text is at least 44 canvas
+units (about 15 CSS px on a 375 pt phone) and buttons at least 130 units (44 pt).
+
+    python3 tools/layout/game_canvas.py     # rewrites the prefab (stable, pretty-printed)
+"""
+import json
+import os
+
+INK = "#3A2F6B"
+WHITE = "#FFFFFF"
+PINK = "#FF5A7A"
+GREEN = "#3CCB6B"
+BLUE = "#4DA3FF"
+PURPLE = "#7B6CF6"
+GOLD = "#FFC83D"
+ORANGE = "#FF8C42"
+LILAC = "#ECE8FC"
+DIM = [0.1, 0.08, 0.22, 0.62]
+SHADE = [0.2, 0.18, 0.4, 0.45]
+OUTLINE = [0.24, 0.2, 0.5, 0.9]
+
+
+def rect(anchor=(0.5, 0.5), size=(100, 100), pivot=None, stretch=None, ignore_safe=False):
+    if stretch is not None:  # insets left, bottom, right, top
+        l, b, r, t = stretch
+        c = {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
+             "sizeDelta": [-(l + r), -(b + t)]}
+    else:
+        c = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+             "pivot": list(pivot if pivot else anchor), "sizeDelta": list(size)}
+    if ignore_safe:
+        c["ignoreSafeArea"] = True
+    return c
+
+
+def node(name, rt, components=(), children=(), pos=None, oid=None, active=True, stretch_pos=None):
+    o = {"name": name}
+    if oid:
+        o["id"] = oid
+    if not active:
+        o["active"] = False
+    if pos is not None:
+        o["transform"] = {"position": [pos[0], pos[1], 0]}
+    o["components"] = [rt] + list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def image(color, shape="Rect", raycast=False, **sprite):
+    s = {"shape": shape}
+    s.update(sprite)
+    c = {"type": "UiImage", "color": color, "sprite": s}
+    if not raycast:
+        c["raycastTarget"] = False
+    return c
+
+
+def text(value, size, color=WHITE, align="Center", outline=False):
+    c = {"type": "UiText", "text": value, "fontSize": size, "color": color, "raycastTarget": False}
+    if align != "Center":
+        c["align"] = align
+    if outline:
+        c.update({"effect": "Outline", "effectColor": OUTLINE, "effectDistance": [4, -4]})
+    return c
+
+
+def button():
+    return {"type": "UiButton", "pressedColor": [0.8, 0.8, 0.86, 1]}
+
+
+def label(name, value, size, anchor=(0.5, 0.5), pos=(0, 0), box=(600, 100), color=WHITE, align="Center",
+          outline=False, oid=None, pivot=None):
+    return node(name, rect(anchor, box, pivot), [text(value, size, color, align, outline)], pos=pos, oid=oid)
+
+
+def pill_button(name, oid, caption, anchor, pos, size, color, font=72, caption_id=None, icon=None):
+    kids = []
+    if icon:
+        kids.append(node("Icon", rect((0, 0.5), (96, 96)), [image(WHITE, "Icon", icon=icon)], pos=(56, 0)))
+        kids.append(label("Text", caption, font, (1, 0.5), (-64, 0), (size[0] - 200, size[1] - 40), oid=caption_id))
+    else:
+        kids.append(label("Text", caption, font, box=(size[0] - 40, size[1] - 30), oid=caption_id))
+    return node(name, rect(anchor, size), [image(color, "RoundedRect", True, cornerRadius=size[1] / 2), button()],
+                kids, pos=pos, oid=oid)
+
+
+def round_button(name, oid, anchor, pos, size, color, icon=None, glyph=None, glyph_color=WHITE, pivot=None):
+    kids = []
+    if icon:
+        kids.append(node("Icon", rect(size=(size * 0.64, size * 0.64)), [image(glyph_color, "Icon", icon=icon)]))
+    if glyph:
+        kids.append(label("Text", glyph, size * 0.62, box=(size, size), color=glyph_color))
+    return node(name, rect(anchor, (size, size), pivot), [image(color, "Circle", True), button()], kids, pos=pos,
+                oid=oid)
+
+
+# --- the run's HUD ---------------------------------------------------------------------------
+progress = node("GameProgress", rect((0.5, 1), (720, 110)), [
+    {"type": "GameProgress", "progressObj": "#progress", "progressImg": "#progressFill", "levelTip": "#levelTip"}
+], [
+    node("Track", rect((0.5, 0.5), (620, 48)), [image([1, 1, 1, 0.6], "RoundedRect", cornerRadius=24)], [
+        node("Fill", rect(stretch=(7, 7, 7, 7)), [
+            dict(image(ORANGE, "RoundedRect", cornerRadius=17), fillMethod="Horizontal", fillAmount=0)
+        ], oid="progressFill"),
+    ], pos=(40, 0)),
+    node("Badge", rect((0, 0.5), (110, 110)), [image(PINK, "Circle")], [
+        label("LevelTip", "1", 56, box=(110, 110), oid="levelTip", outline=True),
+    ]),
+], pos=(0, -250), oid="progress", active=False)
+
+fuel = node("FuelProgress", rect((0, 0.5), (96, 540)), [
+    {"type": "FuelProgress", "progress": "#fuelFill"}, {"type": "CanvasGroup", "alpha": 0}
+], [
+    node("Back", rect(stretch=(0, 0, 0, 0)), [image(SHADE, "RoundedRect", cornerRadius=48)]),
+    node("FuelFill", rect(stretch=(14, 14, 14, 14)), [
+        dict(image(GREEN, "RoundedRect", cornerRadius=34), fillMethod="Vertical", fillOrigin="Bottom", fillAmount=0)
+    ], oid="fuelFill"),
+    label("Caption", "FUEL", 44, (0.5, 0), (0, -16), (200, 64), outline=True, pivot=(0.5, 1)),
+], pos=(40, 60), oid="fuel", active=False)
+
+pulse_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.7, "value": 1}]}
+guide = node("GameGuide", rect((0.5, 0), (900, 330)), [{"type": "GameGuide"}], [
+    node("Ring", rect((0.5, 1), (180, 180)), [
+        image(WHITE, "Ring", thickness=14),
+        {"type": "UIAnimation", "animationMode": "PingPong", "animationType": "LocalScale",
+         "startVector3": [1, 1, 1], "targetVector3": [1.22, 1.22, 1], "animationCurveShow": pulse_curve},
+    ], [node("Dot", rect(size=(70, 70)), [image(WHITE, "Circle")])], pos=(0, -20)),
+    label("Text", "TOUCH TO START", 68, (0.5, 0), (0, 50), (900, 90), outline=True),
+    label("Hint", "drag to steer", 48, (0.5, 0), (0, 0), (900, 60), outline=True),
+], pos=(0, 600), oid="guide", active=False)
+
+game_panel = node("GamePanel", rect(stretch=(0, 0, 0, 0)), [
+    {"type": "UIGamePanel", "gameStartGuide": "#guide", "gameProgress": "#progress", "fuelProgress": "#fuel"},
+    {"type": "CanvasGroup"},
+], [progress, fuel, guide], oid="game")
+
+# --- home ------------------------------------------------------------------------------------
+home_panel = node("HomePanel", rect(stretch=(0, 0, 0, 0)), [
+    {"type": "UIHomPanel", "levelText": "#levelText", "moneyText": "#moneyText", "gameStartBtn": "#startBtn",
+     "settingBtn": "#settingBtn", "GMBtn": "#gmBtn"},
+    {"type": "CanvasGroup"},
+], [
+    node("Header", rect((0.5, 1), (600, 130)), [], [
+        node("LevelText", rect(stretch=(0, 0, 0, 0)), [text("Level 1", 88, outline=True)], oid="levelText"),
+    ], pos=(0, -70), oid="homeHeader"),
+    node("Money", rect((1, 1), (290, 104)), [image(SHADE, "RoundedRect", cornerRadius=52)], [
+        node("Coin", rect((0, 0.5), (80, 80)), [image(GOLD, "Icon", icon="coin")], pos=(14, 0)),
+        label("MoneyText", "0", 56, (1, 0.5), (-30, 0), (180, 84), align="Right", oid="moneyText"),
+    ], pos=(-36, -54), oid="money"),
+    round_button("SettingBtn", "settingBtn", (0, 1), (36, -40), 136, [1, 1, 1, 0.94], icon="gear",
+                 glyph_color=INK),
+    round_button("GMBtn", "gmBtn", (0, 1), (36, -196), 136, [1, 1, 1, 0.94], icon="bug", glyph_color=INK),
+    pill_button("StartBtn", "startBtn", "START", (0.5, 0), (0, 210), (640, 184), PINK, 88, icon="play"),
+], oid="home")
+
+# --- settings --------------------------------------------------------------------------------
+knob_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.25, "value": 1}]}
+
+
+def toggle_row(name, y, icon, caption, button_id, knob_id):
+    knob = node("Knob", rect(size=(92, 92)), [
+        image(WHITE, "Circle"),
+        {"type": "UIAnimation", "animationMode": "Once", "animationType": "LocalPosition",
+         "startVector3": [-53, 0, 0], "targetVector3": [53, 0, 0], "autoPlay": False,
+         "animationCurveShow": knob_curve},
+    ], pos=(-53, 0), oid=knob_id)
+    return node(name, rect((0.5, 1), (760, 160)), [], [
+        node("Icon", rect((0, 0.5), (110, 110)), [image(PURPLE, "Icon", icon=icon)]),
+        label("Caption", caption, 64, (0, 0.5), (140, 0), (360, 100), color=INK, align="Left"),
+        node("Toggle", rect((1, 0.5), (236, 116)), [image(PURPLE, "RoundedRect", True, cornerRadius=58), button()],
+             [knob], oid=button_id),
+    ], pos=(0, y))
+
+
+def card(size, title, close_id, children):
+    return node("Card", rect(size=size), [image(WHITE, "RoundedRect", True, cornerRadius=64)], [
+        label("Title", title, 84, (0.5, 1), (0, -50), (640, 120), color=INK),
+        round_button("CloseBtn", close_id, (1, 1), (-34, -34), 130, PINK, glyph="X"),
+    ] + children)
+
+
+setting_panel = node("SettingPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True), [
+    {"type": "UISettingPanel", "closeBtn": "#closeSetting", "soundBtn": "#soundBtn", "hapticsBtn": "#hapticsBtn",
+     "privacyPolicyBtn": "#privacyBtn", "userTermsBtn": "#termsBtn", "soundBtnImg": "#soundKnob",
+     "soundOn": {"shape": "Circle"}, "soundOff": {"shape": "Ring", "thickness": 18}, "hapticsBtnImg": "#hapticsKnob",
+     "hapticsOn": {"shape": "Circle"}, "hapticsOff": {"shape": "Ring", "thickness": 18}},
+    {"type": "CanvasGroup"},
+], [
+    node("Dim", rect(stretch=(0, 0, 0, 0)), [image(DIM, raycast=True)]),
+    card((900, 1080), "SETTINGS", "closeSetting", [
+        toggle_row("SoundRow", -220, "sound", "Sound", "soundBtn", "soundKnob"),
+        toggle_row("HapticsRow", -420, "vibration", "Vibration", "hapticsBtn", "hapticsKnob"),
+        pill_button("PrivacyBtn", "privacyBtn", "Privacy Policy", (0.5, 0), (0, 220), (680, 136), LILAC, 56),
+        pill_button("TermsBtn", "termsBtn", "User Terms", (0.5, 0), (0, 60), (680, 136), LILAC, 56),
+    ]),
+], oid="setting", active=False)
+for b in setting_panel["children"][1]["children"][4:]:
+    b["children"][0]["components"][1]["color"] = INK
+
+# --- debug -----------------------------------------------------------------------------------
+slider = node("LevelSlider", rect(size=(400, 130)), [
+    image([1, 1, 1, 0], raycast=True),
+    {"type": "UiSlider", "fillRect": "#sliderFill", "handleRect": "#sliderHandle", "pressedColor": [1, 1, 1, 1]},
+], [
+    node("Track", rect(size=(400, 40)), [image(LILAC, "RoundedRect", cornerRadius=20)], [
+        node("Fill", rect(stretch=(0, 0, 0, 0)), [image(PURPLE, "RoundedRect", cornerRadius=20)], oid="sliderFill"),
+    ]),
+    node("Handle", rect(size=(96, 96)), [image(PINK, "Circle")], oid="sliderHandle"),
+], oid="lvSlider")
+
+gm_panel = node("GMPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True), [
+    {"type": "UIGMPanel", "hideGMBtn": "#closeGM", "reduceLvBtn": "#reduceBtn", "addLvBtn": "#addBtn",
+     "stipBtn": "#stipBtn", "lvSlider": "#lvSlider", "stipBtnText": "#stipText", "hideUIBtn": "#hideUIBtn",
+     "hideUIBtnText": "#hideUIText"},
+    {"type": "CanvasGroup"},
+], [
+    node("Dim", rect(stretch=(0, 0, 0, 0)), [image(DIM, raycast=True)]),
+    card((900, 1000), "DEBUG", "closeGM", [
+        node("LevelRow", rect((0.5, 1), (780, 150)), [], [
+            round_button("ReduceBtn", "reduceBtn", (0, 0.5), (0, 0), 150, BLUE, glyph="-"),
+            slider,
+            round_button("AddBtn", "addBtn", (1, 0.5), (0, 0), 150, BLUE, glyph="+"),
+        ], pos=(0, -220)),
+        pill_button("StipBtn", "stipBtn", "Go Level 1", (0.5, 1), (0, -440), (680, 160), GREEN, 72,
+                    caption_id="stipText"),
+        pill_button("HideUIBtn", "hideUIBtn", "Hide UI", (0.5, 1), (0, -650), (680, 160), BLUE, 72,
+                    caption_id="hideUIText"),
+    ]),
+], oid="gm", active=False)
+
+# --- result ----------------------------------------------------------------------------------
+result_panel = node("ResultPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True), [
+    {"type": "UIResultPanel", "resultBtn": "#resultBtn", "btnText": "#resultBtnText", "btnImg": "#resultBtn",
+     "resultTitle": "#resultTitle", "launchRuler": "#ruler",
+     "successBtnSprite": {"shape": "RoundedRect", "cornerRadius": 92},
+     "successTitleSprite": {"shape": "RoundedRect", "cornerRadius": 70},
+     "failBtnSprite": {"shape": "RoundedRect", "cornerRadius": 92},
+     "failTitleSprite": {"shape": "RoundedRect", "cornerRadius": 70},
+     "resultTitleText": "#resultTitleText"},
+    {"type": "CanvasGroup"},
+], [
+    node("Dim", rect(stretch=(0, 0, 0, 0)), [image(DIM, raycast=True)]),
+    node("Title", rect(size=(940, 210)), [image(GOLD, "RoundedRect", cornerRadius=70)], [
+        node("TitleText", rect(stretch=(20, 0, 20, 0)), [text("LEVEL COMPLETE!", 88, outline=True)],
+             oid="resultTitleText"),
+    ], pos=(0, 430), oid="resultTitle"),
+    node("LaunchRuler", rect(size=(720, 320)), [{"type": "LaunchRuler", "rulerValueText": "#rulerValue"}], [
+        label("Caption", "HEIGHT", 56, (0.5, 1), (0, 0), (720, 80), outline=True),
+        node("Value", rect((0.5, 0), (720, 220)), [text("0", 170, outline=True)], oid="rulerValue"),
+    ], pos=(0, 80), oid="ruler", active=False),
+    pill_button("ResultBtn", "resultBtn", "NEXT", (0.5, 0.5), (0, -400), (640, 184), GREEN, 88,
+                caption_id="resultBtnText"),
+], oid="result", active=False)
+
+hide_or_show = node("HideOrShowUI", rect(size=(0, 0)), [
+    {"type": "HideOrShowUI", "UIList": ["#game", "#homeHeader", "#money", "#startBtn", "#settingBtn"]}
+], oid="hideShow")
+
+canvas = {
+    "name": "Canvas",
+    "components": [
+        {"type": "Canvas", "match": 0.5},
+        {"type": "UIManager", "UIList": ["#home", "#game", "#setting", "#result", "#gm", "#hideShow"]},
+    ],
+    "children": [game_panel, hide_or_show, home_panel, result_panel, setting_panel, gm_panel],
+}
+
+out = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "UI", "GameCanvas.json")
+os.makedirs(os.path.dirname(out), exist_ok=True)
+with open(out, "w") as f:
+    json.dump(canvas, f, indent=2)
+    f.write("\n")
+print(os.path.normpath(out))
