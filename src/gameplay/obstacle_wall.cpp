@@ -40,12 +40,16 @@ void ObstacleWall::Spwaner() {
 
 int ObstacleWall::GetAreaBox(Vec3 target, float offset) {
     if (BoxCollider* box = m_boxCollider.Get()) box->SetEnabled(false);
+    // The column centres are in the wall's own space: read the rocket's x there too, so a wall
+    // that stands off the course's centre line (or turned) still reports the column it meets.
+    // For a wall at world x = 0 without rotation this is the world x itself.
+    const float x0 = transform().InverseTransformPoint(target).x;
     int best = 0;
     const float b = offset + wallInterval * 0.5f;
     const size_t n = std::min(m_downWallPos.size(), wallCountList.size());
     for (size_t c = 0; c < n; ++c) {
         const float x = m_downWallPos[c].x;
-        if (x - b < target.x && target.x < x + b) best = std::max(best, wallCountList[c]);
+        if (x - b < x0 && x0 < x + b) best = std::max(best, wallCountList[c]);
     }
     return best;
 }

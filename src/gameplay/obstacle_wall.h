@@ -32,8 +32,9 @@ public:
 
     // Builds the columns (once, when the wall is first enabled).
     void Spwaner();
-    // The height of the wall around target.x (the highest column whose band, widened by
-    // offset on each side, strictly contains it; 0 outside every band). Switches the trigger off.
+    // The height of the wall where `target` (a world position) passes: the highest column whose
+    // band, widened by offset on each side, strictly contains its x in the wall's space; 0
+    // outside every band. Switches the trigger off.
     int GetAreaBox(Vec3 target, float offset);
 
     void Awake() override;

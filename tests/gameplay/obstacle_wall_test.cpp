@@ -104,6 +104,30 @@ TEST(ObstacleWall, ReportsTheHighestColumnWhoseBandHoldsTheRocket) {
     }
 }
 
+TEST(ObstacleWall, AWallOffTheCentreLineMeasuresTheRocketInItsOwnSpace) {
+    struct Case {
+        const char* name;
+        const char* transform;
+        Vec3 rocket;
+        int height;
+    };
+    // Columns [1, 3, 2] at local x = -1, 0, 1.
+    const Case cases[] = {
+        {"at world x = 0: world x as is", R"({"position": [0, 0, 10]})", {1, 0, 10}, 2},
+        {"moved right by 2", R"({"position": [2, 0, 10]})", {2, 0, 10}, 3},
+        {"moved right by 2, rocket on its left column", R"({"position": [2, 0, 10]})", {1, 0, 10}, 1},
+        {"turned half round: left and right swap", R"({"position": [0, 0, 10], "euler": [0, 180, 0]})", {1, 0, 10}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PiecesHarness h;
+        ASSERT_TRUE(h.Place(std::string(R"({"prefab": "Prefabs/Wall", "transform": )") + c.transform +
+                            R"(, "components": [{"type": "ObstacleWall", "wallCountList": [1, 3, 2]}]})"));
+        h.Step();
+        EXPECT_EQ(h.Get<ObstacleWall>("Wall").GetAreaBox(c.rocket, 0.15f), c.height);
+    }
+}
+
 // A kinematic body running along z that asks every wall it touches for its height, as the
 // rocket does on contact.
 class WallProbe : public Component {
