@@ -34,12 +34,24 @@ int ScreensProbe::Count(uint32_t key) const {
     return n;
 }
 
+std::vector<ScreensProbe::Event>& ScreensProbe::History() {
+    static std::vector<Event> history;
+    return history;
+}
+
+int ScreensProbe::HistoryCount(uint32_t key) {
+    int n = 0;
+    for (const Event& e : History()) n += e.key == key ? 1 : 0;
+    return n;
+}
+
 void ScreensProbe::Awake() {
     for (uint32_t key : kRecorded) LogicNodeMgr::Instance()->AttachListener(key, this);
 }
 
 bool ScreensProbe::HandleEvent(uint32_t key, const EventParam& param1, const EventParam&) {
     events.push_back({key, param1.IsBool() && param1.AsBool()});
+    History().push_back(events.back());
     if (key != GameEvenKey::GetRocketHeight) return false;  // the game manager handles the rest
     if (answerHeight && param1.IsCallBack()) param1.AsCallBack().Invoke(height);
     return true;
@@ -50,6 +62,7 @@ ScreensGame::ScreensGame(int width, int height) {
     RegisterGameComponents();
     ComponentRegistry::Register<ScreensProbe>();
     ObjectPoolManager::ResetInstanceForTests();
+    ScreensProbe::History().clear();
     m_h->input().SetScreenSize(width, height);
     m_h->RegisterScene("PlayScene", [](Engine& e) {
         return SceneLoader::LoadSceneText(e, "fixtures/scenes/PlayScene.json", ReadFixture("scenes/PlayScene.json"));

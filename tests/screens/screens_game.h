@@ -29,6 +29,9 @@ public:
         bool operator==(const Event&) const = default;
     };
     std::vector<Event> events;
+    // Every probe's events since the game was made, across play-scene reloads.
+    static std::vector<Event>& History();
+    static int HistoryCount(uint32_t key);
     float height = 0.0f;
     bool answerHeight = true;
 
