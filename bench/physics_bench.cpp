@@ -95,7 +95,9 @@ struct Level {
 
 void BM_PhysicsStep(benchmark::State& state) {
     Level level;
-    for (int i = 0; i < 4000; ++i) level.Step();  // warm up: two laps of the movers, every list at its peak
+    // Warm up: two laps of the movers with every list at its peak, or a long session in which
+    // debris has been blown off the course many times; both must cost the same per step.
+    for (int64_t i = 0; i < state.range(0); ++i) level.Step();
     const uint64_t before = bench::AllocCount();
     for (auto _ : state) level.Step();
     const uint64_t allocations = bench::AllocCount() - before;
@@ -105,7 +107,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["bodies"] = level.world.BodyCount();
     state.counters["contacts"] = level.world.ContactCount();
 }
-BENCHMARK(BM_PhysicsStep);
+BENCHMARK(BM_PhysicsStep)->Arg(4000)->Arg(50000);
 
 void BM_OverlapSphere(benchmark::State& state) {
     Level level;

@@ -52,9 +52,20 @@ Resources& Engine::resources() { return *m_resources; }
 // ---------------------------------------------------------------------------------------------
 // Objects
 
+GameObject& Engine::NewObject(std::string name) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+    owned->m_engineSlot = static_cast<uint32_t>(m_objects.size());
+    m_objects.push_back(std::move(owned));
+    return *m_objects.back();
+}
+
+void Engine::AddLive(Component& c) {
+    c.m_engineSlot = static_cast<uint32_t>(m_live.size());
+    m_live.push_back(&c);
+}
+
 GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
-    m_objects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
-    GameObject& go = *m_objects.back();
+    GameObject& go = NewObject(std::move(name));
     go.m_inScene = true;
     go.AddComponent<Transform>();
     if (parent) go.m_transform->SetParent(parent, false);
@@ -62,8 +73,7 @@ GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
 }
 
 GameObject& Engine::CreateTemplate(std::string name, Transform* parent) {
-    m_objects.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
-    GameObject& go = *m_objects.back();
+    GameObject& go = NewObject(std::move(name));
     go.AddComponent<Transform>();
     if (parent) go.m_transform->SetParent(parent, false);
     return go;
@@ -91,7 +101,7 @@ void Engine::AdoptIntoScene(const std::vector<GameObject*>& roots, Transform* pa
         for (size_t i = 0; i < go->m_components.size(); ++i) {
             Component& c = *go->m_components[i];
             if (&c == go->m_transform || c.m_awoken) continue;
-            m_live.push_back(&c);
+            AddLive(c);
             c.m_awoken = true;
             if (!c.IsDestroyed()) c.Awake();
         }
@@ -107,7 +117,7 @@ void Engine::AdoptIntoScene(const std::vector<GameObject*>& roots, Transform* pa
 
 void Engine::RegisterComponent(Component& c) {
     if (&c == &c.gameObject().transform()) return;
-    m_live.push_back(&c);
+    AddLive(c);
     c.m_awoken = true;
     c.Awake();
     if (!c.IsDestroyed() && c.m_enabled && c.gameObject().ActiveInHierarchy()) ComponentEnabledChanged(c, true);
@@ -168,25 +178,72 @@ void Engine::TearDown(GameObject& go) {
     }
     for (size_t i = 0; i < go.m_components.size(); ++i) {
         Component& c = *go.m_components[i];
-        if (&c != go.m_transform && c.m_awoken) c.OnDestroy();
+        if (&c != go.m_transform) DestroyHook(c);
     }
     const auto& children = go.m_transform->Children();
     for (size_t i = 0; i < children.size(); ++i) TearDown(children[i]->gameObject());
 }
 
-void Engine::FreeTree(GameObject* go) {
-    while (!go->m_transform->Children().empty()) FreeTree(&go->m_transform->Children().back()->gameObject());
-    go->m_transform->Unlink();
-    for (auto& c : go->m_components) {
-        auto it = std::find(m_live.begin(), m_live.end(), c.get());
-        if (it != m_live.end()) *it = nullptr;
-    }
-    for (auto& slot : m_objects)
-        if (slot.get() == go) {
-            slot.reset();
-            break;
-        }
+void Engine::DestroyHook(Component& c) {
+    // Once only: a child queued for destroy before its parent is torn down with the parent too.
+    if (!c.m_awoken) return;
+    c.m_awoken = false;
+    c.OnDestroy();
+}
+
+void Engine::ReleaseLive(Component& c) {
+    if (c.m_engineSlot == Object::kNoSlot) return;
+    m_live[c.m_engineSlot] = nullptr;
+    c.m_engineSlot = Object::kNoSlot;
     m_liveDirty = true;
+}
+
+void Engine::FreeTree(GameObject* go) {
+    // The whole subtree goes, so its own child lists need no edits; the root was detached from
+    // its parent before. Each entry is found through its slot: linear in the tree's size.
+    for (Transform* child : go->m_transform->m_children) {
+        child->m_parent = nullptr;
+        FreeTree(&child->gameObject());
+    }
+    go->m_transform->m_children.clear();
+    for (auto& c : go->m_components) ReleaseLive(*c);
+    m_objects[go->m_engineSlot].reset();
+    m_liveDirty = true;
+}
+
+void Engine::DetachFromParents(const std::vector<GameObject*>& roots) {
+    // Mark and compact: each root forgets its parent, then every parent concerned drops those
+    // children in one pass that keeps the order of the rest.
+    m_prunedParents.clear();
+    for (GameObject* go : roots) {
+        Transform*& parent = go->m_transform->m_parent;
+        if (!parent) continue;
+        m_prunedParents.push_back(parent);
+        parent = nullptr;
+    }
+    if (m_prunedParents.empty()) return;
+    std::sort(m_prunedParents.begin(), m_prunedParents.end());
+    m_prunedParents.erase(std::unique(m_prunedParents.begin(), m_prunedParents.end()), m_prunedParents.end());
+    for (Transform* parent : m_prunedParents)
+        std::erase_if(parent->m_children, [parent](const Transform* child) { return child->m_parent != parent; });
+}
+
+void Engine::CompactLists() {
+    size_t kept = 0;
+    for (Component* c : m_live)
+        if (c) {
+            c->m_engineSlot = static_cast<uint32_t>(kept);
+            m_live[kept++] = c;
+        }
+    m_live.resize(kept);
+    kept = 0;
+    for (auto& go : m_objects)
+        if (go) {
+            go->m_engineSlot = static_cast<uint32_t>(kept);
+            m_objects[kept++] = std::move(go);
+        }
+    m_objects.resize(kept);
+    m_liveDirty = false;
 }
 
 void Engine::FlushDestroys() {
@@ -200,26 +257,22 @@ void Engine::FlushDestroys() {
                 c->m_enableCalled = false;
                 c->OnDisable();
             }
-            if (c->m_awoken) c->OnDestroy();
+            DestroyHook(*c);
         }
         for (Component* c : comps) {
+            // Its object's own list is short; the engine's live list is reached by slot.
             auto& owned = c->gameObject().m_components;
             auto it = std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; });
-            auto live = std::find(m_live.begin(), m_live.end(), c);
-            if (live != m_live.end()) *live = nullptr;
+            ReleaseLive(*c);
             if (it != owned.end()) owned.erase(it);
-            m_liveDirty = true;
         }
         std::vector<GameObject*> objects;
         objects.swap(m_destroyObjects);
         for (GameObject* go : objects) TearDown(*go);
+        DetachFromParents(objects);
         for (GameObject* go : objects) FreeTree(go);
     }
-    if (m_liveDirty) {
-        std::erase(m_live, nullptr);
-        std::erase_if(m_objects, [](const auto& p) { return !p; });
-        m_liveDirty = false;
-    }
+    if (m_liveDirty) CompactLists();
 }
 
 GameObject* Engine::Find(std::string_view name) const {

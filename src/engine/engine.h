@@ -152,9 +152,15 @@ private:
     void ForEachModule(void (EngineModule::*hook)(Engine&));
     template <class Hook>
     void RunHook(Hook hook);
+    GameObject& NewObject(std::string name);
+    void AddLive(Component& c);
+    void ReleaseLive(Component& c);
+    void DestroyHook(Component& c);
     void FlushDestroys();
     void TearDown(GameObject& go);
+    void DetachFromParents(const std::vector<GameObject*>& roots);
     void FreeTree(GameObject* go);
+    void CompactLists();
     void ServeSceneLoad();
     bool BuildScene(const std::string& name);
 
@@ -174,7 +180,8 @@ private:
     std::vector<Ref<Component>> m_startQueue;
     std::vector<GameObject*> m_destroyObjects;
     std::vector<Component*> m_destroyComponents;
-    bool m_liveDirty = false;
+    std::vector<Transform*> m_prunedParents;  // scratch for FlushDestroys
+    bool m_liveDirty = false;                 // m_live or m_objects hold freed entries (nullptr) to compact
 
     std::unordered_map<std::string, SceneBuilder> m_sceneBuilders;
     std::string m_sceneName;

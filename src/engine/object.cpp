@@ -52,9 +52,10 @@ Object::~Object() {
     --r.live;
 }
 
-bool Object::IsDestroyed() const { return TheRegistry().slots[m_id.index].destroyed; }
-
-void Object::MarkDestroyed() { TheRegistry().slots[m_id.index].destroyed = true; }
+void Object::MarkDestroyed() {
+    m_destroyed = true;
+    TheRegistry().slots[m_id.index].destroyed = true;  // Lookup reads it without touching the object
+}
 
 Object* Object::Lookup(ObjectId id) {
     const Registry& r = TheRegistry();

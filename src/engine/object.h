@@ -21,7 +21,8 @@ public:
 
     ObjectId Id() const { return m_id; }
     // True from the moment a destroy is requested; the memory itself is freed at end of frame.
-    bool IsDestroyed() const;
+    // Inline: the frame's hook walks ask it once per component.
+    bool IsDestroyed() const { return m_destroyed; }
 
     // Resolves an id to a live (not destroyed) object, or nullptr.
     static Object* Lookup(ObjectId id);
@@ -33,7 +34,14 @@ protected:
     void MarkDestroyed();
 
 private:
+    friend class Engine;
+    static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+
     ObjectId m_id;
+    bool m_destroyed = false;
+    // Where the engine lists it (its object list, or for a component its live list), so that
+    // freeing finds the entry at once; kNoSlot when it is in no such list.
+    uint32_t m_engineSlot = kNoSlot;
 };
 
 }  // namespace apogee

@@ -69,8 +69,12 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 void Transform::Unlink() {
     if (!m_parent) return;
+    // From the back: the newest child is the one most often moved or removed, and a list
+    // emptied from its end then costs nothing per child. Destroys compact sibling lists in
+    // the engine's own pass instead.
     auto& siblings = m_parent->m_children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    const auto it = std::find(siblings.rbegin(), siblings.rend(), this);
+    if (it != siblings.rend()) siblings.erase(std::next(it).base());
     m_parent = nullptr;
 }
 

@@ -242,7 +242,9 @@ void PhysicsWorld::MoveBody(int bodyIndex, float dt) {
         // Short enough sub-steps that no centre can cross a surface it is touching.
         const float limit = 0.5f * std::max(minHalf, 1e-3f);
         const float travel = v.Length() * dt;
-        const int steps = travel > limit ? std::min(kMaxSubSteps, static_cast<int>(std::ceil(travel / limit))) : 1;
+        // Clamped while still a float: a body fast enough would overflow the int.
+        const float wanted = std::ceil(travel / limit);
+        const int steps = !(travel > limit) ? 1 : wanted < kMaxSubSteps ? static_cast<int>(wanted) : kMaxSubSteps;
         const float h = dt / static_cast<float>(steps);
         auto shiftSolids = [&](Vec3 d) {
             for (int k = begin; k < end; ++k)
@@ -307,23 +309,7 @@ void PhysicsWorld::FindTriggerPairs() {
     const size_t n = m_proxies.size();
     m_found.clear();
 
-    // Sweep along the axis over which the proxies spread widest; switch only on a clear gain.
-    Vec3 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-    Vec3 hi = -lo;
-    for (const Proxy& p : m_proxies) {
-        if (!p.active) continue;
-        const Vec3 c = (p.bounds.min + p.bounds.max) * 0.5f;
-        lo = {std::min(lo.x, c.x), std::min(lo.y, c.y), std::min(lo.z, c.z)};
-        hi = {std::max(hi.x, c.x), std::max(hi.y, c.y), std::max(hi.z, c.z)};
-    }
-    const Vec3 spread = hi - lo;
-    int widest = 0;
-    for (int a = 1; a < 3; ++a)
-        if (spread[a] > spread[widest]) widest = a;
-    if (spread[widest] > 1.5f * spread[m_axis]) {
-        m_axis = widest;
-        m_orderDirty = true;
-    }
+    ChooseSweepAxis();
 
     const int axis = m_axis;
     m_keys.resize(n);
@@ -369,6 +355,36 @@ void PhysicsWorld::FindTriggerPairs() {
         } else {
             m_activeStatic.push_back(i);
         }
+    }
+}
+
+void PhysicsWorld::ChooseSweepAxis() {
+    // Sweep along the axis over which the proxies spread widest; switch only on a clear gain.
+    // The spread is the range of the middle 80% of the centres, so a few strays (debris far
+    // off the course) cannot flip the axis, which would re-sort everything and crowd the
+    // sweep's active lists. Checked when the list changes and every few steps, as the bulk
+    // of a scene moves slowly.
+    if (!m_orderDirty && ++m_stepsSinceAxisCheck < kAxisCheckInterval) return;
+    m_stepsSinceAxisCheck = 0;
+    float spread[3] = {0, 0, 0};
+    for (int a = 0; a < 3; ++a) {
+        m_spreadScratch.clear();
+        for (const Proxy& p : m_proxies)
+            if (p.active) m_spreadScratch.push_back((p.bounds.min[a] + p.bounds.max[a]) * 0.5f);
+        if (m_spreadScratch.empty()) return;
+        const size_t last = m_spreadScratch.size() - 1;
+        const auto low = m_spreadScratch.begin() + static_cast<std::ptrdiff_t>(last / 10);
+        const auto high = m_spreadScratch.begin() + static_cast<std::ptrdiff_t>(last - last / 10);
+        std::nth_element(m_spreadScratch.begin(), low, m_spreadScratch.end());
+        std::nth_element(low, high, m_spreadScratch.end());
+        spread[a] = *high - *low;
+    }
+    int widest = 0;
+    for (int a = 1; a < 3; ++a)
+        if (spread[a] > spread[widest]) widest = a;
+    if (spread[widest] > 1.5f * spread[m_axis]) {
+        m_axis = widest;
+        m_orderDirty = true;
     }
 }
 

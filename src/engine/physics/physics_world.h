@@ -97,6 +97,7 @@ private:
     bool CheckWake(Rigidbody& body, int bodyIndex);
     bool HasSupport(int bodyIndex);
     void FindTriggerPairs();
+    void ChooseSweepAxis();
     void TestPair(int i, int j);
     void DiffContacts();
     void Dispatch();
@@ -121,6 +122,9 @@ private:
     std::vector<float> m_keys;  // per proxy: where it starts along m_axis
     bool m_orderDirty = true;
     int m_axis = 0;
+    static constexpr int kAxisCheckInterval = 16;  // steps between checks of the sweep axis
+    int m_stepsSinceAxisCheck = 0;
+    std::vector<float> m_spreadScratch;
     std::vector<int> m_activeStatic;
     std::vector<int> m_activeDynamic;
     std::vector<Contact> m_contacts;  // sorted by (lo, hi)

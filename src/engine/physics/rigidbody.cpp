@@ -7,11 +7,13 @@
 namespace apogee {
 
 void Rigidbody::SetVelocity(Vec3 velocity) {
+    if (m_sleep == SleepState::OutOfWorld) return;
     m_velocity = velocity;
     WakeUp();
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 degreesPerSecond) {
+    if (m_sleep == SleepState::OutOfWorld) return;
     m_angularVelocity = degreesPerSecond;
     WakeUp();
 }
@@ -23,16 +25,18 @@ void Rigidbody::SetKinematic(bool kinematic) {
     m_angularVelocity = {};
     m_pendingAcceleration = {};
     m_pendingSpinRate = {};
-    WakeUp();
+    if (m_sleep != SleepState::OutOfWorld) WakeUp();
 }
 
 void Rigidbody::SetUseGravity(bool useGravity) {
     m_useGravity = useGravity;
-    WakeUp();
+    if (m_sleep != SleepState::OutOfWorld) WakeUp();
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
-    if (m_kinematic) return;
+    // A body below the fall limit sleeps until game code brings its object back; a kick
+    // (an explosion reaching the debris far below) must not send it off again.
+    if (m_kinematic || m_sleep == SleepState::OutOfWorld) return;
     switch (mode) {
         case ForceMode::Force:
             m_pendingAcceleration += force / m_mass;
@@ -51,7 +55,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddExplosionForce(float force, Vec3 position, float radius, float upwardsModifier, ForceMode mode) {
-    if (m_kinematic) return;
+    if (m_kinematic || m_sleep == SleepState::OutOfWorld) return;
     const Vec3 at = transform().Position();
     const float distance = Distance(at, position);
     if (radius > 0 && distance > radius) return;

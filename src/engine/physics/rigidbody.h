@@ -11,7 +11,9 @@
 // Sleep: a body that has rested on a solid collider for half a second stops being simulated
 // until something moves it (a force, a new velocity, game code moving its object, or its
 // support going away). A body that falls below the world's fall limit is put to sleep for good
-// and leaves the contact search, so debris costs nothing once it is out of sight.
+// and leaves the contact search, so debris costs nothing once it is out of sight: forces,
+// explosions, new velocities and gravity or kinematic switches leave it where it is, and only
+// game code moving its object back above the limit (a pooled part reused) brings it back.
 
 #include "engine/component.h"
 #include "engine/math.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/render/registered_list.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/render_settings.h"
@@ -47,17 +48,19 @@ public:
     const RenderStats& LastStats() const { return m_stats; }
 
     Camera* MainCamera() const;
-    const std::vector<MeshRenderer*>& Renderers() const { return m_renderers; }
-    const std::vector<ParticleSystem*>& ParticleSystems() const { return m_particles; }
+    const std::vector<MeshRenderer*>& Renderers() const { return m_renderers.Items(); }
+    const std::vector<ParticleSystem*>& ParticleSystems() const { return m_particles.Items(); }
 
-    void Register(Camera& c) { Add(m_cameras, &c); }
-    void Unregister(Camera& c) { Remove(m_cameras, &c); }
-    void Register(MeshRenderer& r) { Add(m_renderers, &r); }
-    void Unregister(MeshRenderer& r) { Remove(m_renderers, &r); }
-    void Register(Light& l) { Add(m_lights, &l); }
-    void Unregister(Light& l) { Remove(m_lights, &l); }
-    void Register(ParticleSystem& p) { Add(m_particles, &p); }
-    void Unregister(ParticleSystem& p) { Remove(m_particles, &p); }
+    // Components register while they are enabled, in that order; registering again is
+    // harmless. Each call costs the same however many are registered.
+    void Register(Camera& c);
+    void Unregister(Camera& c);
+    void Register(MeshRenderer& r);
+    void Unregister(MeshRenderer& r);
+    void Register(Light& l);
+    void Unregister(Light& l);
+    void Register(ParticleSystem& p);
+    void Unregister(ParticleSystem& p);
 
 private:
     // One sub-mesh of one renderer waiting to be batched.
@@ -71,16 +74,6 @@ private:
         const Texture* texture;
         InstanceData data;
     };
-    template <class T>
-    static void Add(std::vector<T*>& list, T* item) {
-        for (T* p : list)
-            if (p == item) return;
-        list.push_back(item);
-    }
-    template <class T>
-    static void Remove(std::vector<T*>& list, T* item) {
-        std::erase(list, item);
-    }
     void CollectRenderers(RenderFrame& frame, const Camera& camera);
     void Batch(std::vector<DrawItem>& items, std::vector<MeshBatch>& out, RenderFrame& frame, bool sortByDistance);
     void CollectShadows(RenderFrame& frame);
@@ -93,10 +86,10 @@ private:
     bool m_buildFrames = false;
     RenderFrame m_frame;
     RenderStats m_stats;
-    std::vector<Camera*> m_cameras;
-    std::vector<MeshRenderer*> m_renderers;
-    std::vector<Light*> m_lights;
-    std::vector<ParticleSystem*> m_particles;
+    RegisteredList<Camera> m_cameras;
+    RegisteredList<MeshRenderer> m_renderers;
+    RegisteredList<Light> m_lights;
+    RegisteredList<ParticleSystem> m_particles;
     // Scratch lists reused from frame to frame.
     std::vector<DrawItem> m_opaqueItems;
     std::vector<DrawItem> m_transparentItems;
