@@ -6,9 +6,10 @@
 //
 // Every step solves the critically damped spring exactly over `deltaTime`, so a run of small
 // steps lands where one long step of the same total time lands: the result does not depend on
-// the frame rate. `maxSpeed` caps the distance the goal may pull from (maxSpeed * smoothTime),
-// so the value never moves faster than about maxSpeed (a negative one counts as 0). A zero (or negative) time step
-// changes nothing, value and velocity alike. A smoothing time of 0 snaps to the goal.
+// the frame rate (for a goal that stays put between calls). `maxSpeed` caps the distance the
+// goal may pull from (maxSpeed * smoothTime), so the value never moves faster than about
+// maxSpeed; a negative one counts as 0. A zero (or negative) time step changes nothing, value
+// and velocity alike. A smoothing time of 0 snaps to the goal.
 //
 //   float vx = 0;
 //   x = SmoothDamp(x, goal, vx, 0.3f, kNoSpeedLimit, dt);
