@@ -137,6 +137,54 @@ const BadScene kBadScenes[] = {
     {"struct given as a number", OnRoot(R"("type": "FieldProbe", "stage": 1)"),
      At("Root", "FieldProbe.stage", "expected an object of fields, got 1")},
 
+    // Found by fuzzing: texts cut for messages, and sizes that would freeze a frame or exhaust memory.
+    {"long layer name ending in a two-byte character",
+     Objects(R"({"name": "Root", "layer": ")" + std::string(39, 'a') + "\xC3\xA9\"}"),
+     At("Root", "layer",
+        R"(unknown layer ")" + std::string(39, 'a') +
+            "\xC3\xA9\" (known: Default, TransparentFX, Ignore Raycast, Water, MinRocket)")},
+    {"long wrong-typed text cut inside a character",
+     OnRoot(R"("type": "FieldProbe", "speed": ")" + std::string(38, 'b') + "\xE2\x82\xAC\""),
+     At("Root", "FieldProbe.speed", R"(expected a number, got ")" + std::string(38, 'b') + R"(...")")},
+    {"wrong-typed text cut just before a character",
+     OnRoot(R"("type": "FieldProbe", "speed": ")" + std::string(40, 'c') + "\xC3\xA9\""),
+     At("Root", "FieldProbe.speed", R"(expected a number, got ")" + std::string(40, 'c') + R"(...")")},
+    {"wrong-typed text of multi-byte characters only",
+     OnRoot(R"("type": "FieldProbe", "count": ")" + std::string() +
+            [] {
+                std::string text;
+                for (int i = 0; i < 15; ++i) text += "\xE6\x97\xA5";  // 45 bytes of three-byte characters
+                return text;
+            }() +
+            "\""),
+     At(
+         "Root", "FieldProbe.count",
+         R"(expected an integer, got ")" +
+             [] {
+                 std::string text;
+                 for (int i = 0; i < 13; ++i) text += "\xE6\x97\xA5";  // whole characters within 40 bytes
+                 return text;
+             }() +
+             R"(...")")},
+    {"maxParticles at INT_MAX", OnRoot(R"("type": "ParticleSystem", "settings": {"maxParticles": 2147483647})"),
+     At("Root", "ParticleSystem.settings.maxParticles", "2147483647 is out of range (0 to 100000)")},
+    {"negative maxParticles", OnRoot(R"("type": "ParticleSystem", "settings": {"maxParticles": -1})"),
+     At("Root", "ParticleSystem.settings.maxParticles", "-1 is out of range (0 to 100000)")},
+    {"rateOverTime 1e9", OnRoot(R"("type": "ParticleSystem", "settings": {"rateOverTime": 1e9})"),
+     At("Root", "ParticleSystem.settings.rateOverTime", "1000000000.0 is out of range (0 to 100000)")},
+    {"rateOverTime 1e30", OnRoot(R"("type": "ParticleSystem", "settings": {"rateOverTime": 1e30})"),
+     At("Root", "ParticleSystem.settings.rateOverTime", "1e+30 is out of range (0 to 100000)")},
+    {"rateOverDistance 1e30", OnRoot(R"("type": "ParticleSystem", "settings": {"rateOverDistance": 1e30})"),
+     At("Root", "ParticleSystem.settings.rateOverDistance", "1e+30 is out of range (0 to 100000)")},
+    {"simulationSpeed 1e30",
+     OnRoot(R"("type": "ParticleSystem", "settings": {"looping": true, "simulationSpeed": 1e30})"),
+     At("Root", "ParticleSystem.settings.simulationSpeed", "1e+30 is out of range (0 to 100)")},
+    {"burst count at INT_MAX",
+     OnRoot(R"("type": "ParticleSystem", "settings": {"bursts": [{"count": 5}, {"count": 2147483647}]})"),
+     At("Root", "ParticleSystem.settings.bursts[1].count", "2147483647 is out of range (0 to 100000)")},
+    {"burst cycles at INT_MAX", OnRoot(R"("type": "ParticleSystem", "settings": {"bursts": [{"cycles": 2147483647}]})"),
+     At("Root", "ParticleSystem.settings.bursts[0].cycles", "2147483647 is out of range (0 to 1000)")},
+
     // References.
     {"dangling id", OnRoot(R"("type": "RefProbe", "object": "#nobody")"),
      At("Root", "RefProbe.object", R"(dangling reference "#nobody": no id "nobody" in this file)")},

@@ -9,6 +9,25 @@
 namespace apogee {
 namespace {
 constexpr float kGravity = 9.81f;
+// Emissions (and burst checks) one step may make: settings far past their load ranges, set
+// from code, cost a bounded step rather than a frozen frame.
+constexpr int kStepBudget = 200000;
+
+// The whole particles a carry owes, as many as the budget allows: the rest is dropped, so a
+// huge rate fills the system instead of converting an out-of-range double to int.
+int TakeWhole(double& carry, int budget) {
+    const double whole = std::floor(carry + 1e-5);
+    if (!(whole >= 1)) {
+        if (!(carry >= 0)) carry = 0;  // negative or NaN
+        return 0;
+    }
+    if (whole > budget) {
+        carry = 0;
+        return budget;
+    }
+    carry = std::max(carry - whole, 0.0);
+    return static_cast<int>(whole);
+}
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
@@ -47,8 +66,10 @@ void ParticleSystem::Stop(bool clear) {
     if (clear) Clear();
 }
 
+bool ParticleSystem::Full() const { return static_cast<int>(m_particles.size()) >= m_settings.maxParticles; }
+
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i) EmitOne(0);
+    for (int i = 0; i < count && !Full(); ++i) EmitOne(0);
 }
 
 void ParticleSystem::Advance(Particle& p, float dt, Vec3 gravity) const {
@@ -60,7 +81,7 @@ void ParticleSystem::Advance(Particle& p, float dt, Vec3 gravity) const {
 
 void ParticleSystem::EmitOne(float age) {
     const ParticleSettings& s = m_settings;
-    if (static_cast<int>(m_particles.size()) >= s.maxParticles) return;
+    if (Full()) return;
     Random& r = m_random;
     Vec3 position, direction{0, 0, 1};
     switch (s.shape) {
@@ -138,35 +159,50 @@ void ParticleSystem::Simulate(float seconds) {
     if (e1 <= 0) return;
     const float emitEnd = s.looping ? e1 : std::min(e1, s.duration);
 
+    int budget = kStepBudget;
     if (s.rateOverTime > 0 && emitEnd > e0) {
         m_rateCarry += static_cast<double>(s.rateOverTime) * (emitEnd - e0);
         // The small allowance keeps sums of frame times that fall a hair short from losing one.
-        const int n = static_cast<int>(std::floor(m_rateCarry + 1e-5));
-        m_rateCarry = std::max(m_rateCarry - n, 0.0);
-        for (int k = 0; k < n; ++k) EmitOne(e1 - (e0 + (emitEnd - e0) * (static_cast<float>(k) + 0.5f) / n));
+        const int n = TakeWhole(m_rateCarry, budget);
+        budget -= n;
+        for (int k = 0; k < n && !Full(); ++k)
+            EmitOne(e1 - (e0 + (emitEnd - e0) * (static_cast<float>(k) + 0.5f) / static_cast<float>(n)));
     }
 
     const float duration = std::max(s.duration, 1e-3f);
-    for (const ParticleBurst& b : s.bursts)
-        for (int c = 0; c < std::max(b.cycles, 1); ++c) {
+    // Cycle numbers stay doubles until they are known to be small: a huge simulation speed
+    // puts the emitter's time far beyond int.
+    const double firstCycle = s.looping ? std::floor(e0 / duration) : 0.0;
+    const double lastCycle = s.looping ? std::floor(e1 / duration) : 0.0;
+    // A step spanning more cycles than it can afford replays the latest ones.
+    const double fromCycle = lastCycle - firstCycle < budget ? firstCycle : lastCycle - (budget - 1);
+    const double span = lastCycle - fromCycle;
+    const int cyclesSpanned = span >= 0 && span < budget ? static_cast<int>(span) : 0;
+    for (const ParticleBurst& b : s.bursts) {
+        const int cycles = std::max(b.cycles, 1);
+        for (int c = 0; c < cycles && budget > 0 && !Full(); ++c, --budget) {
             const float bt = b.time + static_cast<float>(c) * b.interval;
-            if (bt > duration) continue;
-            const int firstCycle = s.looping ? static_cast<int>(std::floor(e0 / duration)) : 0;
-            const int lastCycle = s.looping ? static_cast<int>(std::floor(e1 / duration)) : 0;
-            for (int cycle = firstCycle; cycle <= lastCycle; ++cycle) {
-                const float t = static_cast<float>(cycle) * duration + bt;
-                if (t >= e0 && t < e1 && (s.looping || t <= s.duration))
-                    for (int i = 0; i < b.count; ++i) EmitOne(e1 - t);
+            if (bt > duration) {
+                if (b.interval >= 0) break;  // the later repeats lie further out still
+                continue;
+            }
+            for (int k = 0; k <= cyclesSpanned && budget > 0; ++k, --budget) {
+                const float t = static_cast<float>((fromCycle + k) * duration) + bt;
+                if (t >= e0 && t < e1 && (s.looping || t <= s.duration)) {
+                    const int count = std::min(b.count, budget);
+                    budget -= count;
+                    for (int i = 0; i < count && !Full(); ++i) EmitOne(e1 - t);
+                }
             }
         }
+    }
 
     if (s.rateOverDistance > 0) {
         const Vec3 here = transform().Position();
         if (m_hasLastPosition) {
             m_distanceCarry += static_cast<double>(Distance(here, m_lastWorldPosition)) * s.rateOverDistance;
-            const int n = static_cast<int>(std::floor(m_distanceCarry + 1e-5));
-            m_distanceCarry = std::max(m_distanceCarry - n, 0.0);
-            for (int k = 0; k < n; ++k) EmitOne(dt * (static_cast<float>(k) + 0.5f) / n);
+            const int n = TakeWhole(m_distanceCarry, std::max(budget, 0));
+            for (int k = 0; k < n && !Full(); ++k) EmitOne(dt * (static_cast<float>(k) + 0.5f) / static_cast<float>(n));
         }
         m_lastWorldPosition = here;
         m_hasLastPosition = true;

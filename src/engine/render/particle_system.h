@@ -118,6 +118,8 @@ public:
     // Emits `count` particles at once.
     void Emit(int count);
     // Advances by `seconds` (already scaled by the caller; simulationSpeed applies on top).
+    // One step emits at most 200,000 particles (and never past maxParticles); what a rate owes
+    // beyond that is dropped, so settings far out of range cost a bounded step.
     void Simulate(float seconds);
 
     bool IsPlaying() const { return m_playing && !m_paused; }
@@ -142,6 +144,7 @@ public:
     void OnDisable() override;
 
 private:
+    bool Full() const;
     void EmitOne(float age);
     void Advance(Particle& p, float dt, Vec3 gravity) const;
 

@@ -173,8 +173,8 @@ struct DefaultCodec<LifeGradient> : PlainCopy<LifeGradient> {
 
 void ParticleBurst::Describe(Fields<ParticleBurst>& f) {
     f.Field("time", &ParticleBurst::time);
-    f.Field("count", &ParticleBurst::count);
-    f.Field("cycles", &ParticleBurst::cycles);
+    f.Field("count", &ParticleBurst::count, InRange(0, 100000));  // 0 to 100,000 particles a burst
+    f.Field("cycles", &ParticleBurst::cycles, InRange(0, 1000));  // 0 to 1,000 repeats (below 1: once)
     f.Field("interval", &ParticleBurst::interval);
 }
 
@@ -195,12 +195,12 @@ void ParticleSettings::Describe(Fields<ParticleSettings>& f) {
     f.Field("drag", &S::drag);
     f.Field("space", &S::space,
             EnumCodec<ParticleSpace>({{"Local", ParticleSpace::Local}, {"World", ParticleSpace::World}}));
-    f.Field("simulationSpeed", &S::simulationSpeed);
+    f.Field("simulationSpeed", &S::simulationSpeed, InRange(0.0f, 100.0f));  // 0 to 100 times game time
     f.Field("useUnscaledTime", &S::useUnscaledTime);
-    f.Field("maxParticles", &S::maxParticles);
+    f.Field("maxParticles", &S::maxParticles, InRange(0, 100000));  // 0 to 100,000 alive at once
     f.Field("randomSeed", &S::randomSeed);
-    f.Field("rateOverTime", &S::rateOverTime);
-    f.Field("rateOverDistance", &S::rateOverDistance);
+    f.Field("rateOverTime", &S::rateOverTime, InRange(0.0f, 100000.0f));          // 0 to 100,000 a second
+    f.Field("rateOverDistance", &S::rateOverDistance, InRange(0.0f, 100000.0f));  // 0 to 100,000 a unit
     f.Field("bursts", &S::bursts);
     f.Field("shape", &S::shape,
             EnumCodec<ParticleShape>({{"Cone", ParticleShape::Cone},
