@@ -155,6 +155,8 @@ void UIAnimation::UpdateEaseCurve() {
     if (!useEase) return;
     if (static_cast<int>(ease) == lastEaseIndex && keyCount == lastKeyCount) return;
     if (keyCount < 2) keyCount = 2;
+    // Set from code past the load range, a count near INT_MAX would never finish building.
+    if (keyCount > kMaxKeyCount) keyCount = kMaxKeyCount;
     animationCurveShow = AnimationCurve();
     animationCurveShow.SetPostWrapMode(animationMode);
     for (int i = 0; i <= keyCount; ++i) {
@@ -193,7 +195,7 @@ void UIAnimation::Describe(Fields<UIAnimation>& f) {
     f.Field("duration", &UIAnimation::duration);
     f.Field("delay", &UIAnimation::delay);
     f.Field("useEase", &UIAnimation::useEase);
-    f.Field("keyCount", &UIAnimation::keyCount);
+    f.Field("keyCount", &UIAnimation::keyCount, AtMost(kMaxKeyCount));  // at most 10,000 segments
     f.Field("ease", &UIAnimation::ease, EnumCodec<EaseType>{});
     f.Field("animationCurveShow", &UIAnimation::animationCurveShow);
     // Clones keep the build bookkeeping so they do not rebuild a curve they already carry.

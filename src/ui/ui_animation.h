@@ -36,9 +36,11 @@ public:
     float duration = 1;
     float delay = 0;  // seconds of game time before a play starts moving
     bool useEase = false;
-    int keyCount = 100;
+    int keyCount = 100;  // segments of a built curve: below 2 builds 2, at most kMaxKeyCount
     EaseType ease = EaseType::easeInQuad;
     AnimationCurve animationCurveShow;
+
+    static constexpr int kMaxKeyCount = 10000;
 
     // Run-time state.
     bool stopPlay = false;
