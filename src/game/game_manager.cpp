@@ -1,6 +1,8 @@
 #include "game/game_manager.h"
 
 #include <limits>
+#include <string>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "game/game_config.h"
@@ -119,7 +121,26 @@ void GameManager::GameRetry() {
 
 // --- events and lifetime ---
 
+namespace {
+// A handler's required boolean. Absent: the handler's own line. Of another kind: the reader's
+// line; a float or a node read as "false" would finish a won run as lost or switch a setting
+// off, so such an event changes nothing either.
+bool ReadFlag(const EventParam& param, std::string_view missingLine, bool& value) {
+    if (!param.HasValue()) {
+        Log::Error(missingLine);
+        return false;
+    }
+    if (!param.IsBool()) {
+        (void)param.AsBool();
+        return false;
+    }
+    value = param.AsBool();
+    return true;
+}
+}  // namespace
+
 bool GameManager::HandleEvent(uint32_t key, const EventParam& param1, const EventParam& /*param2*/) {
+    bool flag = false;
     switch (key) {
         case GameEvenKey::GameStart:
             GameStart();
@@ -131,25 +152,19 @@ bool GameManager::HandleEvent(uint32_t key, const EventParam& param1, const Even
             GameRetry();
             return true;
         case GameEvenKey::GameFinish:
-            if (!param1.HasValue()) {
-                Log::Error("GameManager::HandleEvent->GameEvenKey.GameFinish : param1 is null");
+            if (!ReadFlag(param1, "GameManager::HandleEvent->GameEvenKey.GameFinish : param1 is null", flag))
                 return false;
-            }
-            GameFinish(param1.AsBool());
+            GameFinish(flag);
             return true;
         case GameEvenKey::SettingSuound:
-            if (!param1.HasValue()) {
-                Log::Error("GameManager::HandleEvent->GameEvenKey.SettingSuound : param1 is null");
+            if (!ReadFlag(param1, "GameManager::HandleEvent->GameEvenKey.SettingSuound : param1 is null", flag))
                 return false;
-            }
-            EnabelSound(param1.AsBool());
+            EnabelSound(flag);
             return true;
         case GameEvenKey::SettingHaptics:
-            if (!param1.HasValue()) {
-                Log::Error("GameManager::HandleEvent->GameEvenKey.SettingHaptics : param1 is null");
+            if (!ReadFlag(param1, "GameManager::HandleEvent->GameEvenKey.SettingHaptics : param1 is null", flag))
                 return false;
-            }
-            EnabelHaptics(param1.AsBool());
+            EnabelHaptics(flag);
             return true;
         default:
             return true;

@@ -3,12 +3,14 @@
 // the analytics receive along the way.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "flow_game.h"
 #include "game/game_config.h"
 #include "game/send_log_mgr.h"
+#include "gameplay/character_control.h"
 #include "runtime/game_even_key.h"
 #include "runtime/input_event_type.h"
 
@@ -114,16 +116,26 @@ TEST(GameFlow, TheResultScreenComesTwoSecondsAfterTheFinishIsHandled) {
 TEST(GameFlow, TouchesBetweenTheFinishAndTheResultScreenStartAndSteerNothing) {
     FlowGame game;
     game.LaunchPlayScene();
-    int moves = 0;
-    game.Manager().inputManager.AddListener(InputEventType::TouchMove,
-                                            Callback<void(Vec3)>::From([&moves](Vec3) { ++moves; }));
+    CharacterControl* rocket = game.engine().FindObjectOfType<CharacterControl>();
+    ASSERT_NE(rocket, nullptr);
+    auto rocketX = [rocket] { return rocket->transform().Position().x; };
+    game.h().Tap(FlowGame::kOpenScreen);  // the run starts
+    game.h().Step(3);
+    const float before = rocketX();
+    game.h().Drag(FlowGame::kOpenScreen, FlowGame::kOpenScreen + Vec2{150, 0}, 5);
+    game.h().Step(10);
+    ASSERT_GT(std::abs(rocketX() - before), 0.1f) << "a drag during the run steers";
+
     game.Handle(GameEvenKey::GameFinish, false);
+    const int starts = game.Events().Count(GameEvenKey::PlayerActive);
+    const float atFinish = rocketX();
     game.h().Tap(FlowGame::kOpenScreen);
-    game.h().Drag(FlowGame::kOpenScreen, FlowGame::kOpenScreen + Vec2{200, 0}, 5);
-    game.h().StepSeconds(2.5f);
     game.h().Drag(FlowGame::kOpenScreen, FlowGame::kOpenScreen + Vec2{-200, 0}, 5);
-    EXPECT_EQ(game.Events().Count(GameEvenKey::PlayerActive), 0);
-    EXPECT_EQ(moves, 0);
+    game.h().StepSeconds(2.5f);
+    game.h().Drag(FlowGame::kOpenScreen, FlowGame::kOpenScreen + Vec2{200, 0}, 5);
+    game.h().Step(10);
+    EXPECT_EQ(game.Events().Count(GameEvenKey::PlayerActive), starts);
+    EXPECT_FLOAT_EQ(rocketX(), atFinish);
     EXPECT_FALSE(game.Manager().inputManager.InputEnable());
     EXPECT_EQ(game.Panel("ResultPanel").entered.size(), 1u);
 }
@@ -147,6 +159,12 @@ TEST(GameFlow, ATouchOnAHomeScreenButtonDoesNotStartTheRunTheFirstTouchOutsideTh
 TEST(GameFlow, StartSequenceSendsTheCameraItsFollowTargetAndRunViewAndShowsTheGameScreen) {
     FlowGame game;
     game.LaunchPlayScene();
+    const CharacterControl* rocket = game.engine().FindObjectOfType<CharacterControl>();
+    ASSERT_NE(rocket, nullptr);
+    ASSERT_EQ(game.Events().Count(GameEvenKey::CameraFollowInit), 1);
+    EXPECT_EQ(game.Events().seen.front().key, GameEvenKey::CameraFollowInit);  // sent before the run view
+    EXPECT_EQ(game.Events().seen.front().param1.AsNode(), rocket->GetFollowPoint());
+    EXPECT_NE(rocket->GetFollowPoint(), nullptr);
     EXPECT_EQ(game.Events().Count(GameEvenKey::CameraGaming), 1);
     const auto& game_panel = game.Panel("GamePanel").entered;
     ASSERT_EQ(game_panel.size(), 1u);

@@ -113,20 +113,30 @@ TEST(GameManagerSettings, SwitchEventsWriteFieldAndStoreTogether) {
 TEST(GameManagerSettings, ASettingsOrFinishEventWithoutItsBooleanIsLoggedAndChangesNothing) {
     struct Case {
         uint32_t key;
+        EventParam param;
         const char* line;
     };
+    const char* const wrongKind = "EventParam::AsBool-> expected ";
     const Case cases[] = {
-        {GameEvenKey::SettingSuound, "GameManager::HandleEvent->GameEvenKey.SettingSuound : param1 is null"},
-        {GameEvenKey::SettingHaptics, "GameManager::HandleEvent->GameEvenKey.SettingHaptics : param1 is null"},
-        {GameEvenKey::GameFinish, "GameManager::HandleEvent->GameEvenKey.GameFinish : param1 is null"},
+        {GameEvenKey::SettingSuound, {}, "GameManager::HandleEvent->GameEvenKey.SettingSuound : param1 is null"},
+        {GameEvenKey::SettingHaptics, {}, "GameManager::HandleEvent->GameEvenKey.SettingHaptics : param1 is null"},
+        {GameEvenKey::GameFinish, {}, "GameManager::HandleEvent->GameEvenKey.GameFinish : param1 is null"},
+        // A value of another kind is the sender's fault; read as false it would lose the run or
+        // switch a setting off.
+        {GameEvenKey::SettingSuound, 0.0f, wrongKind},
+        {GameEvenKey::SettingHaptics, 1.0f, wrongKind},
+        {GameEvenKey::GameFinish, 1.0f, wrongKind},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
+        SCOPED_TRACE(std::to_string(c.key) + " " + c.line);
         FlowGame game;
         game.LaunchPlayScene();
         const size_t reports = game.Reports().size();
-        game.Handle(c.key);
-        EXPECT_EQ(game.h().CountLine(c.line), 1);
+        game.Handle(c.key, c.param);
+        if (c.line == wrongKind)
+            EXPECT_TRUE(game.h().HasLineContaining(c.line));
+        else
+            EXPECT_EQ(game.h().CountLine(c.line), 1);
         EXPECT_TRUE(game.Manager().IsSoundOn());
         EXPECT_TRUE(game.Manager().IsHapticsOn());
         EXPECT_TRUE(game.Stored().empty());
