@@ -5,6 +5,7 @@
 #include <climits>
 #include <string>
 
+#include "engine/scene_loader.h"
 #include "engine/ui/canvas_group.h"
 #include "flow_game.h"
 #include "game/game_config.h"
@@ -220,6 +221,54 @@ TEST(GameManagerLifetime, TearingThePlaySceneDownLeavesNoNewLogicRoot) {
     game.h().Step();
     EXPECT_EQ(game.engine().Find("LogicNodeMgr"), nullptr);
     EXPECT_FALSE(LogicNodeMgr::IsInitialized());
+}
+
+}  // namespace
+}  // namespace apogee
+
+namespace apogee {
+namespace {
+
+TEST(GameManagerLifetime, APlaySceneMissingItsPartsNamesEachOnceAndTheRestOfTheStartGoesOn) {
+    struct Case {
+        const char* name;
+        const char* scene;  // scene text
+        std::vector<std::string> lines;
+    };
+    const std::string noLevel = "GameManager::InitValue-> no scene object \"GameScene\" with a GameScene component";
+    const std::string noRocket = "GameManager::InitValue-> no CharacterControl under \"GameScene\"";
+    const std::string noUiList = "GameManager::InitValue-> no HideOrShowUI registered as \"HideOrShowUI\"";
+    const Case cases[] = {
+        {"only the manager",
+         R"({"objects": [{"name": "GameManager", "components": [{"type": "GameManager"}]}]})",
+         {noLevel, noUiList}},
+        {"a GameScene object without its component",
+         R"({"objects": [
+            {"name": "GameManager", "components": [{"type": "GameManager"}]},
+            {"name": "GameScene"}]})",
+         {noLevel, noUiList}},
+        {"a level scene without a rocket",
+         R"({"objects": [
+            {"name": "GameManager", "components": [{"type": "GameManager"}]},
+            {"name": "GameScene", "components": [{"type": "GameScene", "levels": ["#l"], "scenes": ["#e"]}],
+             "children": [{"name": "L", "id": "l"}, {"name": "E", "id": "e"}]}]})",
+         {noRocket, noUiList}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowGame game;
+        const std::string text = c.scene;
+        game.engine().RegisterScene("Broken",
+                                    [text](Engine& e) { return SceneLoader::LoadSceneText(e, "Broken", text); });
+        ASSERT_TRUE(game.engine().LoadSceneNow("Broken"));
+        game.h().Step(3);
+        for (const std::string& line : c.lines) EXPECT_EQ(game.h().CountLine(line), 1) << line;
+        // The flow goes on: the level start is reported and a finish still finishes.
+        EXPECT_EQ(game.LevelReports(), std::vector<std::string>{"level_start 1"});
+        game.Handle(GameEvenKey::GameFinish, true);
+        EXPECT_EQ(game.LevelReports().back(), "level_complete 1");
+        EXPECT_FALSE(game.Manager().inputManager.InputEnable());
+    }
 }
 
 }  // namespace
