@@ -21,7 +21,7 @@ ORANGE = "#FF8C42"
 LILAC = "#ECE8FC"
 DIM = [0.1, 0.08, 0.22, 0.62]
 SHADE = [0.2, 0.18, 0.4, 0.45]
-OUTLINE = [0.24, 0.2, 0.5, 0.9]
+SHADOW = [0.18, 0.12, 0.42, 0.55]
 
 
 def rect(anchor=(0.5, 0.5), size=(100, 100), pivot=None, stretch=None, ignore_safe=False):
@@ -61,11 +61,9 @@ def image(color, shape="Rect", raycast=False, **sprite):
 
 
 def text(value, size, color=WHITE, align="Center", outline=False):
-    c = {"type": "UiText", "text": value, "fontSize": size, "color": color, "raycastTarget": False}
-    if align != "Center":
-        c["align"] = align
-    if outline:
-        c.update({"effect": "Outline", "effectColor": OUTLINE, "effectDistance": [4, -4]})
+    c = {"type": "UiText", "text": value, "fontSize": size, "color": color, "raycastTarget": False, "align": align}
+    if outline:  # a soft drop shadow keeps white text readable over the bright course
+        c.update({"effect": "Shadow", "effectColor": SHADOW, "effectDistance": [0, -6]})
     return c
 
 
@@ -100,10 +98,10 @@ def round_button(name, oid, anchor, pos, size, color, icon=None, glyph=None, gly
 
 
 # --- the run's HUD ---------------------------------------------------------------------------
-progress = node("GameProgress", rect((0.5, 1), (720, 110)), [
+progress = node("GameProgress", rect((0.5, 1), (640, 110)), [
     {"type": "GameProgress", "progressObj": "#progress", "progressImg": "#progressFill", "levelTip": "#levelTip"}
 ], [
-    node("Track", rect((0.5, 0.5), (620, 48)), [image([1, 1, 1, 0.6], "RoundedRect", cornerRadius=24)], [
+    node("Track", rect((0.5, 0.5), (540, 48)), [image([1, 1, 1, 0.6], "RoundedRect", cornerRadius=24)], [
         node("Fill", rect(stretch=(7, 7, 7, 7)), [
             dict(image(ORANGE, "RoundedRect", cornerRadius=17), fillMethod="Horizontal", fillAmount=0)
         ], oid="progressFill"),
@@ -210,7 +208,9 @@ slider = node("LevelSlider", rect(size=(400, 130)), [
     node("Track", rect(size=(400, 40)), [image(LILAC, "RoundedRect", cornerRadius=20)], [
         node("Fill", rect(stretch=(0, 0, 0, 0)), [image(PURPLE, "RoundedRect", cornerRadius=20)], oid="sliderFill"),
     ]),
-    node("Handle", rect(size=(96, 96)), [image(PINK, "Circle")], oid="sliderHandle"),
+    # The slider stretches its handle over its own height (130): 96 high.
+    node("Handle", dict(rect((0, 0), (96, -34)), anchorMax=[0, 1], pivot=[0.5, 0.5]), [image(PINK, "Circle")],
+         oid="sliderHandle"),
 ], oid="lvSlider")
 
 gm_panel = node("GMPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True), [
@@ -220,7 +220,7 @@ gm_panel = node("GMPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True), [
     {"type": "CanvasGroup"},
 ], [
     node("Dim", rect(stretch=(0, 0, 0, 0)), [image(DIM, raycast=True)]),
-    card((900, 1000), "DEBUG", "closeGM", [
+    card((900, 900), "DEBUG", "closeGM", [
         node("LevelRow", rect((0.5, 1), (780, 150)), [], [
             round_button("ReduceBtn", "reduceBtn", (0, 0.5), (0, 0), 150, BLUE, glyph="-"),
             slider,
