@@ -24,10 +24,11 @@ void UiAtlas::Reset() {
     m_shelfX = m_shelfY = m_shelfHeight = 0;
 }
 
+bool UiAtlas::FitsEmpty(int w, int h) { return w > 0 && h > 0 && w + kGap <= kSize && h + kGap <= kSize; }
+
 bool UiAtlas::Allocate(int w, int h, int& x, int& y) {
     // Shelves: fill a row left to right, then open a new row above the tallest cell of this one.
-    constexpr int kGap = 1;
-    if (w + kGap > kSize || h + kGap > kSize) return false;
+    if (!FitsEmpty(w, h)) return false;
     if (m_shelfX + w + kGap > kSize) {
         m_shelfY += m_shelfHeight + kGap;
         m_shelfX = 0;
@@ -49,12 +50,15 @@ const UiAtlas::Entry& UiAtlas::Glyph(const Font& font, int glyph) {
     Entry e;
     GlyphBitmap bitmap;
     if (font.RasterizeGlyphSdf(glyph, kGlyphBakeSize, kSpread, bitmap) && bitmap.width > 0 && bitmap.height > 0) {
+        // A glyph larger than the whole atlas (a broken or strange font) is refused: it stays
+        // blank, and the glyphs already baked stay where they are.
+        if (!FitsEmpty(bitmap.width, bitmap.height)) return m_glyphs[key] = e;
         int x = 0, y = 0;
         if (!Allocate(bitmap.width, bitmap.height, x, y)) {
             // Full: start again; the glyphs still in use are baked anew as they are asked for.
             ++m_resets;
             Reset();
-            Allocate(bitmap.width, bitmap.height, x, y);
+            if (!Allocate(bitmap.width, bitmap.height, x, y)) return m_glyphs[key] = e;
         }
         std::vector<uint8_t>& px = m_texture->EditPixels();
         // Bitmap rows run top to bottom; atlas rows bottom to top.

@@ -34,7 +34,8 @@ public:
 
     UiAtlas();
     const std::shared_ptr<Texture>& GetTexture() const { return m_texture; }
-    // The glyph's cell, baked now when new. Invalid for blank glyphs or when the atlas is full.
+    // The glyph's cell, baked now when new. Invalid for blank glyphs and for a glyph larger than
+    // the whole atlas (refused, leaving the atlas as it was).
     const Entry& Glyph(const Font& font, int glyph);
     // The icon's cell (covering its [-1, 1] square plus the spread margin).
     const Entry& Icon(UiIcon icon);
@@ -43,6 +44,8 @@ public:
     int Resets() const { return m_resets; }
 
 private:
+    static constexpr int kGap = 1;  // clear pixels between cells
+    static bool FitsEmpty(int width, int height);
     bool Allocate(int width, int height, int& x, int& y);
     void Reset();
 
