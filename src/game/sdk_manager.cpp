@@ -81,7 +81,7 @@ void SDKManager::LevelLogRetry(int32_t level) {
 }
 
 namespace {
-void LogAppEvent(std::string_view name, AppEventsSdk::Parameters parameters) {
+void LogAppEvent(std::string_view name, const AppEventsSdk::Parameters& parameters) {
     if (Engine* engine = Current()) AppEventsSdk::Of(*engine).LogAppEvent(name, parameters);
 }
 std::string Flag(bool value) { return value ? "1" : "0"; }
