@@ -14,10 +14,13 @@
 #include "game/game_manager.h"
 #include "gameplay/character_control.h"
 #include "harness/harness.h"
+#include "runtime/game_even_key.h"
+#include "runtime/logic_node_mgr.h"
 #include "runtime/object_pool_manager.h"
 #include "screens/game_components.h"
 #include "screens/ui_hom_panel.h"
 #include "screens/ui_result_panel.h"
+#include "screens/ui_setting_panel.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
 
@@ -123,6 +126,35 @@ TEST(PlayScene, AfterTheStartButtonTheDoubledFirstTouchRunsTheRocketAsASingleOne
         EXPECT_EQ(game.Stored().size(), 0u);
     }
     EXPECT_NEAR(runZ[1], runZ[0], 0.5f);
+}
+
+TEST(PlayScene, HapticsSwitchedOffOnTheSettingsScreenStayOffAfterARetryAndARestart) {
+    std::map<std::string, int, std::less<>> device;
+    {
+        RealGame game;
+        game.Launch();
+        game.TapButton(game.Get<UIHomPanel>(UIConfig::HomePanel)->settingBtn.Get());
+        game.h.StepSeconds(1);
+        auto* settings = game.Get<UISettingPanel>(UIConfig::SettingPanel);
+        ASSERT_NE(settings, nullptr);
+        ASSERT_EQ(settings->CurrentStatus(), UIStatus::Show);
+        game.TapButton(settings->hapticsBtn.Get());
+        game.h.StepSeconds(2);  // the knob's move, then the event to the manager
+        EXPECT_FALSE(GameManager::Instance()->IsHapticsOn());
+        EXPECT_EQ(game.Stored().at(GameConfig::GameHaptics), 0);
+        const int taps = static_cast<CountingHaptics&>(game.h->haptics()).lightImpacts;
+        GameManager::Instance()->LightShake();
+        EXPECT_EQ(static_cast<CountingHaptics&>(game.h->haptics()).lightImpacts, taps);
+
+        LogicNodeMgr::Instance()->SendEvent(GameEvenKey::GameRetry);
+        game.h.Step(4);
+        EXPECT_FALSE(GameManager::Instance()->IsHapticsOn());
+        device = game.Stored();
+    }
+    RealGame again(device);
+    again.Launch();
+    EXPECT_FALSE(GameManager::Instance()->IsHapticsOn());
+    EXPECT_TRUE(GameManager::Instance()->IsSoundOn());
 }
 
 TEST(PlayScene, APlayedAttemptThenItsResultButtonReloadsTheRightLevelWithItsReports) {
