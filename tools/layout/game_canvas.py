@@ -146,9 +146,9 @@ home_panel = node("HomePanel", rect(stretch=(0, 0, 0, 0)), [
     node("Header", rect((0.5, 1), (600, 130)), [], [
         node("LevelText", rect(stretch=(0, 0, 0, 0)), [text("Level 1", 88, outline=True)], oid="levelText"),
     ], pos=(0, -70), oid="homeHeader"),
-    node("Money", rect((1, 1), (290, 104)), [image(SHADE, "RoundedRect", cornerRadius=52)], [
+    node("Money", rect((1, 1), (380, 104)), [image(SHADE, "RoundedRect", cornerRadius=52)], [
         node("Coin", rect((0, 0.5), (80, 80)), [image(GOLD, "Icon", icon="coin")], pos=(14, 0)),
-        label("MoneyText", "0", 56, (1, 0.5), (-30, 0), (180, 84), align="Right", oid="moneyText"),
+        label("MoneyText", "0", 52, (1, 0.5), (-30, 0), (260, 84), align="Right", oid="moneyText"),
     ], pos=(-36, -54), oid="money"),
     round_button("SettingBtn", "settingBtn", (0, 1), (36, -40), 136, [1, 1, 1, 0.94], icon="gear",
                  glyph_color=INK),
@@ -161,7 +161,7 @@ knob_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.25, "value": 1}]}
 
 
 def toggle_row(name, y, icon, caption, button_id, knob_id):
-    knob = node("Knob", rect(size=(92, 92)), [
+    knob = node("Knob", rect(size=(100, 100)), [
         image(WHITE, "Circle"),
         {"type": "UIAnimation", "animationMode": "Once", "animationType": "LocalPosition",
          "startVector3": [-53, 0, 0], "targetVector3": [53, 0, 0], "autoPlay": False,
@@ -170,7 +170,7 @@ def toggle_row(name, y, icon, caption, button_id, knob_id):
     return node(name, rect((0.5, 1), (760, 160)), [], [
         node("Icon", rect((0, 0.5), (110, 110)), [image(PURPLE, "Icon", icon=icon)]),
         label("Caption", caption, 64, (0, 0.5), (140, 0), (360, 100), color=INK, align="Left"),
-        node("Toggle", rect((1, 0.5), (236, 116)), [image(PURPLE, "RoundedRect", True, cornerRadius=58), button()],
+        node("Toggle", rect((1, 0.5), (250, 130)), [image(PURPLE, "RoundedRect", True, cornerRadius=65), button()],
              [knob], oid=button_id),
     ], pos=(0, y))
 
@@ -190,7 +190,7 @@ setting_panel = node("SettingPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True
     {"type": "CanvasGroup"},
 ], [
     node("Dim", rect(stretch=(0, 0, 0, 0)), [image(DIM, raycast=True)]),
-    card((900, 1080), "SETTINGS", "closeSetting", [
+    card((900, 1040), "SETTINGS", "closeSetting", [
         toggle_row("SoundRow", -220, "sound", "Sound", "soundBtn", "soundKnob"),
         toggle_row("HapticsRow", -420, "vibration", "Vibration", "hapticsBtn", "hapticsKnob"),
         pill_button("PrivacyBtn", "privacyBtn", "Privacy Policy", (0.5, 0), (0, 220), (680, 136), LILAC, 56),

@@ -1,0 +1,85 @@
+// The GameCanvas prefab at phone, tablet and desktop sizes: every screen's buttons lie on the
+// screen, apart from each other and large enough for a thumb; every text fits its box and is
+// large enough to read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_selectable.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_text.h"
+#include "screens_game.h"
+#include "ui/ui_config.h"
+#include "ui/ui_manager.h"
+
+namespace apogee {
+namespace {
+
+using test::ScreensGame;
+
+constexpr float kMinTarget = 130.0f;  // canvas units: 44 pt on a phone
+constexpr float kMinFont = 44.0f;     // canvas units: about 15 CSS px on a 375 pt phone
+
+bool OnScreen(const UiRect& r, int w, int h) {
+    return r.xMin >= -0.5f && r.yMin >= -0.5f && r.xMax <= static_cast<float>(w) + 0.5f &&
+           r.yMax <= static_cast<float>(h) + 0.5f;
+}
+
+void CheckScreen(ScreensGame& g, const char* panel, int w, int h) {
+    SCOPED_TRACE(panel);
+    g.h()->Module<UiSystem>().Layout();
+    std::vector<UiSelectable*> targets;
+    g.At(panel).GetComponentsInChildren(targets);
+    ASSERT_FALSE(targets.empty());
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const RectTransform* rect = targets[i]->gameObject().GetComponent<RectTransform>();
+        const std::string name(targets[i]->gameObject().Name());
+        EXPECT_TRUE(OnScreen(rect->ScreenRect(), w, h)) << name;
+        EXPECT_GE(rect->CanvasRect().Width(), kMinTarget) << name;
+        EXPECT_GE(rect->CanvasRect().Height(), kMinTarget) << name;
+        for (size_t k = 0; k < i; ++k) {
+            const UiRect other = targets[k]->gameObject().GetComponent<RectTransform>()->ScreenRect();
+            EXPECT_TRUE(rect->ScreenRect().Intersect(other).IsEmpty())
+                << name << " overlaps " << targets[k]->gameObject().Name();
+        }
+    }
+    std::vector<UiText*> texts;
+    g.At(panel).GetComponentsInChildren(texts);
+    for (const UiText* text : texts) {
+        const RectTransform* rect = text->gameObject().GetComponent<RectTransform>();
+        EXPECT_GE(text->FontSize(), kMinFont) << text->Text();
+        EXPECT_TRUE(OnScreen(rect->ScreenRect(), w, h)) << text->Text();
+        EXPECT_LE(text->PreferredSize().x, rect->CanvasRect().Width() + 1.0f) << text->Text();
+    }
+}
+
+TEST(GameCanvas, EveryScreenFitsWithLargeTargetsAtPhoneTabletAndDesktopSizes) {
+    struct Case {
+        int width;
+        int height;
+    };
+    const Case cases[] = {{750, 1334},  {1080, 1920}, {640, 1136}, {1170, 2532},
+                          {1536, 2048}, {1280, 720},  {1920, 1080}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        ScreensGame g(c.width, c.height);
+        g.h()->settings().SetInt("GameLevel", 888);  // the widest numbers the texts must hold
+        g.h()->settings().SetInt("GameMoney", 9999999);
+        g.Launch();
+        UIManager* ui = UIManager::Instance();
+        CheckScreen(g, UIConfig::HomePanel, c.width, c.height);
+        ui->ShowUI(UIConfig::SettingPanel);
+        CheckScreen(g, UIConfig::SettingPanel, c.width, c.height);
+        ui->HideUI(UIConfig::SettingPanel);
+        ui->ShowUI(UIConfig::GMPanel, UIArgs::Empty());
+        CheckScreen(g, UIConfig::GMPanel, c.width, c.height);
+        ui->HideUI(UIConfig::GMPanel);
+        ui->ShowUI(UIConfig::ResultPanel, UIArgs::Of({true}));
+        CheckScreen(g, UIConfig::ResultPanel, c.width, c.height);
+    }
+}
+
+}  // namespace
+}  // namespace apogee
