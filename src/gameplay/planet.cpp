@@ -23,12 +23,17 @@ void Planet::Start() {
 void Planet::ShowFlag() {
     GameObject* f = flag.Get();
     if (!f) return;
-    if (UIAnimation* swing = f->GetComponent<UIAnimation>()) {
+    UIAnimation* swing = f->GetComponent<UIAnimation>();
+    if (swing && swing->animationCurveShow.Length() >= 2) {
         CallBack<> done;
         done += MakeCallback<&Planet::ShowCelebration>(this);
         swing->ResetVector3UIAniamtion(WrapMode::Once, AnimationType::LocalEulerAngles, kFlagFrom, kFlagTo,
                                        std::move(done));
         swing->ShowCurveAnimation();
+    } else {
+        // A flag without a curve to swing along would never call back: celebrate at once rather
+        // than never.
+        ShowCelebration();
     }
     Tweens::Scale(f->transform(), startScale, kFlagGrowTime).SetEase(Ease::InOutExpo);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/render/particle_system.h"
 #include "pieces_fixture.h"
@@ -55,6 +56,35 @@ TEST(Planet, RaisesTheFlagToFullSizeInPointThreeSecondsAndCelebratesAfterTheSwin
     h.Step();
     EXPECT_GT(confetti->ParticleCount(), 0);
     EXPECT_EQ(flag.LocalScale(), planet.startScale);
+}
+
+TEST(Planet, AFlagWithoutACurveStillGrowsAndCelebratesAtOnce) {
+    struct Case {
+        const char* name;
+        const char* flagComponents;
+    };
+    const Case cases[] = {
+        {"no curve animation", "[]"},
+        {"a curve animation without keys",
+         R"([{"type": "UIAnimation", "autoPlay": false, "useEase": false, "animationCurveShow": {"keys": []}}])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PiecesHarness h;
+        ASSERT_TRUE(h.Place(std::string(R"(
+            {"name": "Planet", "components": [{"type": "Planet", "flag": "#flag", "celebracteEffect": "#fx"}],
+             "children": [{"name": "Flag", "id": "flag", "transform": {"scale": [2, 2, 2]}, "components": )") +
+                            c.flagComponents + R"(}, {"name": "Fx", "id": "fx"}]})"))
+            << (h.Log().empty() ? "" : h.Log().back().text);
+        h.Step();
+        Planet& planet = h.Get<Planet>("Planet");
+        EXPECT_EQ(planet.flag->transform().LocalScale(), (Vec3{1, 1, 1}));
+        planet.ShowFlag();
+        EXPECT_TRUE(planet.celebracteEffect->ActiveSelf());
+        h.StepSeconds(0.35f);
+        EXPECT_EQ(planet.flag->transform().LocalScale(), (Vec3{2, 2, 2}));
+        EXPECT_TRUE(h.LinesAt(LogLevel::Error).empty());
+    }
 }
 
 }  // namespace
