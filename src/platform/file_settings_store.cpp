@@ -227,7 +227,9 @@ void FileSettingsStore::RemoveLeftoverTemps() {
 }
 
 void FileSettingsStore::Load() {
-    const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so a FIFO (or a device) in place of the file cannot hold start-up waiting
+    // for a writer; anything but a regular file is set aside below.
+    const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return;  // first run
         SetAside("cannot be read (" + ErrnoText(errno) + ")");
@@ -243,6 +245,7 @@ void FileSettingsStore::Load() {
     } else if (st.st_size > kMaxFileBytes) {
         problem = "is too large (" + std::to_string(st.st_size) + " bytes)";
     } else {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         char buffer[8192];
         for (;;) {
             const ssize_t n = read(fd, buffer, sizeof buffer);
@@ -301,6 +304,10 @@ bool FileSettingsStore::Write() {
         problem = m_path.empty() ? "there is no data folder" : "the settings folder is not usable";
     } else if (!Serialize(m_values, text, &badKey)) {
         problem = "key \"" + Printable(badKey) + "\" is not valid UTF-8";
+    } else if (text.size() > static_cast<size_t>(kMaxFileBytes)) {
+        // A start would set such a file aside unread: what is saved must always load.
+        problem = "the settings would take " + std::to_string(text.size()) + " bytes, more than the " +
+                  std::to_string(kMaxFileBytes) + " a start reads";
     } else {
         const std::string temp = m_path + ".tmp-" + std::to_string(getpid());
         const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -360,8 +367,9 @@ bool FileSettingsStore::Serialize(const std::map<std::string, int, std::less<>>&
         }
         object[key] = value;
     }
-    // Every key is valid UTF-8 here, so the handler never has anything to replace.
-    out = doc.dump(2, ' ', false, json::error_handler_t::replace);
+    // Compact, so the most values fit the read cap. Every key is valid UTF-8 here, so the
+    // handler never has anything to replace.
+    out = doc.dump(-1, ' ', false, json::error_handler_t::replace);
     out += '\n';
     return true;
 }

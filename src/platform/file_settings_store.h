@@ -4,15 +4,13 @@
 // real file, fsync the folder), so a crash or a kill at any instant leaves either the old or the
 // new file, never a torn one.
 //
-// File (settings.json):
-//   {
-//     "values": {
-//       "GameLevel": 3,
-//       "GameMoney": 120
-//     },
-//     "version": 1
-//   }
+// File (settings.json), compact JSON on one line:
+//   {"values":{"GameLevel":3,"GameMoney":120},"version":1}
 // Keys are any valid UTF-8 text (escaped by the JSON writer); values are 32-bit integers.
+// A start reads at most 16 MiB; a write that would pass that is refused like any failed write
+// (previous file kept, one warning), so what was saved always loads. Anything but a regular
+// file in place of settings.json (a FIFO, a folder) is set aside like a corrupt file, and
+// start-up never waits on it.
 //
 // A corrupt or unreadable file is renamed to settings.json.corrupt-<UTC timestamp>, the store
 // starts empty and one warning names both files. A failed write keeps the previous file and the

@@ -153,8 +153,7 @@ TEST(FileSettingsStore, FileIsVersionedJsonWithSortedKeys) {
         store.SetInt("GameMoney", 5);
         store.SetInt("GameLevel", 2);
     }
-    EXPECT_EQ(ReadFile(dir / "settings.json"),
-              "{\n  \"values\": {\n    \"GameLevel\": 2,\n    \"GameMoney\": 5\n  },\n  \"version\": 1\n}\n");
+    EXPECT_EQ(ReadFile(dir / "settings.json"), "{\"values\":{\"GameLevel\":2,\"GameMoney\":5},\"version\":1}\n");
     struct stat st {};
     ASSERT_EQ(stat((dir / "settings.json").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
