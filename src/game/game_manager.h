@@ -21,7 +21,18 @@ namespace apogee {
 
 class GameManager : public Singleton<GameManager>, public IEventListener {
     APOGEE_COMPONENT(GameManager, Component)
+private:
+    // Run-time state: the saved settings and progress, read when the play scene starts.
+    bool m_bIsSoundOn = true;
+    bool m_bIsHapticsOn = true;
+    int32_t m_iCurrentLevel = 0;
+    int32_t m_iMaxLevel = 0;
+    int32_t m_iMoney = 0;
+
 public:
+    // The game's touch input, owned here; the rocket subscribes its steering to it.
+    InputManager inputManager;
+
     bool IsSoundOn() const { return m_bIsSoundOn; }
     bool IsHapticsOn() const { return m_bIsHapticsOn; }
     int32_t CurrentLevel() const { return m_iCurrentLevel; }
@@ -60,16 +71,6 @@ private:
     // The level scene, the rocket, the camera's follow target and the in-game UI visibility.
     void SetUpLevel();
     void ShowResult(bool isSuccess);
-
-    bool m_bIsSoundOn = true;
-    bool m_bIsHapticsOn = true;
-    int32_t m_iCurrentLevel = 0;
-    int32_t m_iMaxLevel = 0;
-    int32_t m_iMoney = 0;
-
-public:
-    // The game's touch input, owned here; the rocket subscribes its steering to it.
-    InputManager inputManager;
 };
 
 }  // namespace apogee
