@@ -157,3 +157,66 @@ TEST(CharacterControlEvents, AnswersTheHeightThroughTheCallbackAndRefusesAMissin
 
 }  // namespace
 }  // namespace apogee
+
+namespace apogee {
+namespace {
+
+using test::RocketRun;
+
+TEST(CharacterControlEvents, BeforeTheFirstTouchStagesAndBreakUpsWorkWithoutTheFuelBar) {
+    {
+        RocketRun run;
+        LogicNodeMgr::Instance()->SendEvent(GameEvenKey::PlayerPickUp);
+        run.h().Step(3);
+        EXPECT_EQ(run.Rocket().m_iCurRocketFloorCount, 2);
+        run.Touch();
+        run.h().StepSeconds(0.8f);
+        EXPECT_NEAR(run.FuelFill(), 0.2f, 1e-4f);  // the bar shows the count once it appears
+        EXPECT_TRUE(run.h().LinesAt(LogLevel::Error).empty());
+    }
+    {
+        // A bridge already on the rocket's place reaches it before the run starts.
+        RocketRun run({.course = R"({"name": "Bridge", "tag": "ObstacleBridge", "transform": {"position": [0, 0.5, 0]},
+                                     "components": [{"type": "BoxCollider", "isTrigger": true, "size": [2, 1, 1]}]})"});
+        run.h().Step(3);
+        EXPECT_FALSE(run.Rocket().m_bIsEnable);
+        EXPECT_EQ(run.observer->Finishes(), std::vector<bool>{false});
+        EXPECT_TRUE(run.h().LinesAt(LogLevel::Error).empty());  // not a fault of the content
+    }
+}
+
+TEST(CharacterControlEvents, MissingPartsAreNamedInTheLog) {
+    struct Case {
+        const char* name;
+        std::string fields;
+        std::string course;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"no stack pieces",
+         R"("rocketDown": null, "rocketUp": null)",
+         {},
+         {"CharacterControl::InitValue-> rocketDown is null", "CharacterControl::InitValue-> rocketUp is null",
+          "CharacterControl::AddRocketFloor-> the stack container is null"}},
+        {"a wall tag without a wall",
+         {},
+         R"({"name": "Fake", "tag": "ObstacleWall", "transform": {"position": [0, 0.5, 2]},
+             "components": [{"type": "BoxCollider", "isTrigger": true}]})",
+         {"CharacterControl::OnTriggerEnter-> \"Fake\" is tagged ObstacleWall but has no ObstacleWall"}},
+        {"no face materials",
+         R"("emojiMaterial": [])",
+         {},
+         {"CharacterControl::UpdateEmoji-> no face material 0 (emojiMaterial holds 0) or no characterRenderer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RocketRun run({.rocketFields = c.fields, .course = c.course});
+        run.Touch();
+        LogicNodeMgr::Instance()->SendEvent(GameEvenKey::PlayerPickUp);
+        run.h().StepSeconds(1);
+        for (const std::string& line : c.lines) EXPECT_EQ(run.h().CountLine(line), 1) << line;
+    }
+}
+
+}  // namespace
+}  // namespace apogee
