@@ -5,7 +5,9 @@
 
 namespace apogee {
 
-Routine ObstacleBridge::Move() { return shuttle::Move(*this, &ObstacleBridge::bridge); }
+Routine ObstacleBridge::Move() {
+    return shuttle::Move(*this, &ObstacleBridge::bridge, "ObstacleBridge::Move", "bridge");
+}
 
 void ObstacleBridge::Start() { StartRoutine(Move()); }
 

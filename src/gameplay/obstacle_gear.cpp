@@ -5,7 +5,7 @@
 
 namespace apogee {
 
-Routine ObstacleGear::Move() { return shuttle::Move(*this, &ObstacleGear::gear); }
+Routine ObstacleGear::Move() { return shuttle::Move(*this, &ObstacleGear::gear, "ObstacleGear::Move", "gear"); }
 
 void ObstacleGear::Start() { StartRoutine(Move()); }
 

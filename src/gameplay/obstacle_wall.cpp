@@ -7,6 +7,7 @@
 #include "engine/instantiate.h"
 #include "engine/physics/box_collider.h"
 #include "runtime/component_tool.h"
+#include "runtime/log.h"
 
 namespace apogee {
 
@@ -24,6 +25,8 @@ void ObstacleWall::Spwaner() {
     m_downWallPos.reserve(wallCountList.size());
     if (BoxCollider* box = m_boxCollider.Get()) box->SetSize({static_cast<float>(n), 1.0f, 1.1f});
     GameObject* block = wallPrefab.Get();
+    if (!block && std::any_of(wallCountList.begin(), wallCountList.end(), [](int count) { return count > 0; }))
+        Log::Error("ObstacleWall::Spwaner-> wallPrefab is null");
     for (int c = 0; c < n; ++c) {
         const float x = wallInterval * static_cast<float>(c) - static_cast<float>(n) * 0.5f + wallInterval * 0.5f;
         for (int j = 0; j < wallCountList[static_cast<size_t>(c)] && block; ++j) {

@@ -3,6 +3,7 @@
 #include "engine/fields.h"
 #include "engine/game_object.h"
 #include "engine/tween/tweens.h"
+#include "runtime/log.h"
 #include "ui/ui_animation.h"
 
 namespace apogee {
@@ -22,7 +23,11 @@ void Planet::Start() {
 
 void Planet::ShowFlag() {
     GameObject* f = flag.Get();
-    if (!f) return;
+    if (!f) {
+        Log::Error("Planet::ShowFlag-> flag is null");
+        ShowCelebration();
+        return;
+    }
     UIAnimation* swing = f->GetComponent<UIAnimation>();
     if (swing && swing->animationCurveShow.Length() >= 2) {
         CallBack<> done;

@@ -5,14 +5,25 @@
 // on the end point. The fields are read through the owner at every leg, so a change in the
 // scene applies from the next leg.
 
+#include <string>
+#include <string_view>
+
 #include "engine/component.h"
 #include "engine/engine.h"
 #include "engine/routine.h"
+#include "runtime/log.h"
 
 namespace apogee::shuttle {
 
+// `where` names the caller's method and field for the error lines ("ObstacleGear::Move", "gear").
 template <class Owner>
-Routine Move(Owner& owner, Ref<Transform> Owner::*part) {
+Routine Move(Owner& owner, Ref<Transform> Owner::*part, std::string_view where, std::string_view partName) {
+    if (!(owner.*part)) {
+        Log::Error(std::string(where) + "-> " + std::string(partName) + " is null");
+        co_return;
+    }
+    if (!(owner.Speed > 0) && owner.point1 != owner.point2)
+        Log::Warn(std::string(where) + "-> Speed is not positive: the part stands still");
     for (;;) {
         bool waited = false;
         for (int leg = 0; leg < 2; ++leg) {

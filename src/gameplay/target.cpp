@@ -1,8 +1,11 @@
 #include "gameplay/target.h"
 
+#include <string>
+
 #include "engine/fields.h"
 #include "engine/game_object.h"
 #include "engine/tween/tweens.h"
+#include "runtime/log.h"
 #include "runtime/timer.h"
 
 namespace apogee {
@@ -18,6 +21,12 @@ void ShowFirstChild(Transform* booster) {
 }  // namespace
 
 void Target::AddRocketLR(Transform& target, float duration) {
+    if (!rocketLR || !rocketL || !rocketR)
+        Log::Error(std::string("Target::AddRocketLR-> ") +
+                   (!rocketLR  ? "rocketLR"
+                    : !rocketL ? "rocketL"
+                               : "rocketR") +
+                   " is null");
     if (Transform* left = rocketL.Get()) {
         const Ref<Transform> rocket(target);
         Tweens::MoveX(*left, -kBoosterX, duration).OnComplete(TweenCallback::From(this, [this, rocket] {

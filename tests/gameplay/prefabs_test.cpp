@@ -90,5 +90,49 @@ TEST(PiecePrefabs, ReferencesPointIntoTheirOwnParts) {
     EXPECT_TRUE(planet.landPoint->IsChildOf(planet.transform()));
 }
 
+// Pieces placed without the parts they need say so once, naming the class, method and field.
+TEST(PieceContent, MissingPartsAreReportedByName) {
+    struct Case {
+        const char* name;
+        const char* objects;
+        void (*act)(test::PiecesHarness&);
+        const char* line;
+        LogLevel level;
+    };
+    const Case cases[] = {
+        {"a gear without its moving part", R"({"name": "G", "components": [{"type": "ObstacleGear", "Speed": 2}]})",
+         nullptr, "ObstacleGear::Move-> gear is null", LogLevel::Error},
+        {"a bridge without its moving part", R"({"name": "B", "components": [{"type": "ObstacleBridge", "Speed": 2}]})",
+         nullptr, "ObstacleBridge::Move-> bridge is null", LogLevel::Error},
+        {"a gear without speed", R"({"prefab": "Prefabs/Gear", "components": [{"type": "ObstacleGear", "Speed": 0}]})",
+         nullptr, "ObstacleGear::Move-> Speed is not positive: the part stands still", LogLevel::Warning},
+        {"a wall with columns but no block",
+         R"({"name": "W", "components": [{"type": "ObstacleWall", "wallCountList": [1, 2]}]})", nullptr,
+         "ObstacleWall::Spwaner-> wallPrefab is null", LogLevel::Error},
+        {"a launch pad without boosters", R"({"name": "T", "components": [{"type": "Target"}]}, {"name": "Rocket"})",
+         [](test::PiecesHarness& h) { h.Get<Target>("T").AddRocketLR(h.Get("Rocket").transform(), 0.8f); },
+         "Target::AddRocketLR-> rocketLR is null", LogLevel::Error},
+        {"a planet without a flag", R"({"name": "P", "components": [{"type": "Planet"}]})",
+         [](test::PiecesHarness& h) { h.Get<Planet>("P").ShowFlag(); }, "Planet::ShowFlag-> flag is null",
+         LogLevel::Error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PiecesHarness h;
+        ASSERT_TRUE(h.Place(c.objects));
+        h.Step();
+        if (c.act) c.act(h);
+        h.StepSeconds(1);
+        EXPECT_EQ(h.CountLine(c.line), 1);
+        const auto lines = h.LinesAt(c.level);
+        EXPECT_EQ(lines.size(), 1u);
+    }
+    // An empty wall needs no block and says nothing.
+    test::PiecesHarness h;
+    ASSERT_TRUE(h.Place(R"({"name": "W", "components": [{"type": "ObstacleWall", "wallCountList": [0, 0]}]})"));
+    h.Step();
+    EXPECT_TRUE(h.Log().empty());
+}
+
 }  // namespace
 }  // namespace apogee
