@@ -9,7 +9,9 @@
 //          "_Gloss" toon highlight strength (0.25), "_Shade" darkness of the unlit side (0.45)
 //   Unlit  "_Color", "_MainTex"
 //   Sky    "_Top" upper colour, "_Bottom" lower colour, "_mult" and "_pwer" shaping the blend:
-//          colour = lerp(_Bottom, _Top, clamp(h * _mult, 0, 1) ^ _pwer), h = 0 straight down .. 1 up
+//          colour = lerp(_Bottom, _Top, clamp(h * _mult, 0, 1) ^ _pwer), h = 0 straight down .. 1 up;
+//          with fog on it meets the fog colour at the horizon: lerp(fog colour, colour,
+//          smoothstep(0, 0.12, y)) for a view direction of height y, all fog colour below it
 
 #include <cstdint>
 #include <memory>

@@ -352,8 +352,8 @@ void GlRenderer::DrawSky(const RenderFrame& f) {
     SetBlend(BlendMode::Opaque);
     SetCull(CullMode::Off);
     const Mat4 inv = f.viewProjection.Inverse();
+    SetFrameUniforms(m_sky, f);  // camera and fog
     glUniformMatrix4fv(m_sky.Uniform("uInvViewProj"), 1, GL_FALSE, &inv.m[0][0]);
-    glUniform3f(m_sky.Uniform("uCameraPos"), f.cameraPosition.x, f.cameraPosition.y, f.cameraPosition.z);
     SetColorUniform(m_sky.Uniform("uTop"), sky.GetColor("_Top", Color{0.4f, 0.6f, 1.0f}));
     SetColorUniform(m_sky.Uniform("uBottom"), sky.GetColor("_Bottom", Color{0.9f, 0.95f, 1.0f}));
     glUniform2f(m_sky.Uniform("uShape"), sky.GetFloat("_mult", 1.0f), sky.GetFloat("_pwer", 1.0f));

@@ -104,9 +104,9 @@ void main() {
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )",
-                              R"(#version 300 es
-precision highp float;
-in vec2 vNdc;
+                              "#version 300 es\n"
+                              "precision highp float;\n" APOGEE_FOG_GLSL
+                              R"(in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCameraPos;
 uniform vec4 uTop;
@@ -119,6 +119,9 @@ void main() {
     float h = dir.y * 0.5 + 0.5;
     float t = pow(clamp(h * uShape.x, 0.0, 1.0), max(uShape.y, 1e-3));
     vec3 color = mix(uBottom.rgb, uTop.rgb, t);
+    // With fog on, the sky turns to the fog colour towards the horizon and is all fog colour at
+    // and below it, where fogged ground and water far away meet it: no seam along the horizon.
+    if (uFog.w > 0.5) color = mix(uFogColor, color, smoothstep(0.0, 0.12, dir.y));
     // A little ordered noise keeps the wide gradient free of bands.
     float noise = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
     color += (noise - 0.5) / 255.0;

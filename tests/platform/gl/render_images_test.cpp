@@ -137,6 +137,43 @@ TEST_F(RenderImages, SkyGradientAtTwoPropertySets) {
     ExpectMatches("sky_launch", GlFixture::Render(h.engine()));
 }
 
+TEST_F(RenderImages, FoggedWaterMeetsTheSkyWithoutASeam) {
+    // A portrait view over water that fades into the fog long before the horizon, under a sky
+    // whose own colour there is far from the fog's: the sky must take the fog colour at the
+    // horizon, so the picture changes gradually from row to row all the way down.
+    RenderSettings& s = h->Module<RenderWorld>().Settings();
+    s.fog = true;
+    s.fogColor = {0.85f, 0.72f, 0.9f};
+    s.fogStartDistance = 10;
+    s.fogEndDistance = 60;
+    Sky({0.2f, 0.35f, 0.9f}, {0.3f, 0.75f, 0.95f}, 1.3f, 2.5f);
+    MakeCamera({0, 6, -10}, {0, 3, 20}, 60);
+    Put(PrimitiveType::Plane, {Material::Lit("Water", {0.2f, 0.6f, 0.9f})}, {0, 0, 140}, {600, 1, 600}, {}, false);
+    const gl::Image image = GlFixture::Render(h.engine());
+    ExpectMatches("sky_fog_horizon", image);
+
+    struct Column {
+        const char* where;
+        int x;
+    };
+    for (const Column& c :
+         {Column{"left edge", 2}, Column{"middle", image.width / 2}, Column{"right edge", image.width - 3}}) {
+        SCOPED_TRACE(c.where);
+        int worstStep = 0, worstRow = 0;
+        for (int y = 1; y < image.height; ++y) {
+            const uint8_t* above = &image.rgba[static_cast<size_t>(((y - 1) * image.width + c.x) * 4)];
+            const uint8_t* below = &image.rgba[static_cast<size_t>((y * image.width + c.x) * 4)];
+            for (int k = 0; k < 3; ++k)
+                if (const int step = std::abs(above[k] - below[k]); step > worstStep) {
+                    worstStep = step;
+                    worstRow = y;
+                }
+        }
+        EXPECT_LE(worstStep, 8) << "a jump of " << worstStep << "/255 between rows " << worstRow - 1 << " and "
+                                << worstRow;
+    }
+}
+
 TEST_F(RenderImages, AVisibleChangeFailsTheComparison) {
     if (const char* update = std::getenv("APOGEE_UPDATE_REFERENCES"); update && *update && std::string(update) != "0")
         GTEST_SKIP() << "references are being rewritten";
