@@ -49,14 +49,11 @@ void FlowGame::LaunchFromLoading() {
 
 GameManager& FlowGame::Manager() { return *GameManager::Instance(); }
 
-ProbePanel& FlowGame::Panel(const std::string& name) {
-    ProbePanel* panel = ComponentCast<ProbePanel>(UIManager::Instance()->GetUIBase(name));
-    if (!panel) {
-        ADD_FAILURE() << "no recording panel " << name << " in the play scene";
-        static ProbePanel none;
-        return none;
-    }
-    return *panel;
+const std::vector<ProbePanel::Entry>& FlowGame::Entered(const std::string& name) {
+    if (auto* panel = ComponentCast<ProbePanel>(UIManager::Instance()->GetUIBase(name))) return panel->entered;
+    ADD_FAILURE() << "no recording panel " << name << " in the play scene";
+    static const std::vector<ProbePanel::Entry> none;
+    return none;
 }
 
 EventProbe& FlowGame::Events() { return *m_h->FindObjectOfType<EventProbe>(); }

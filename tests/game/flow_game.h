@@ -30,7 +30,9 @@ public:
     void LaunchFromLoading();
 
     GameManager& Manager();
-    ProbePanel& Panel(const std::string& name);
+    // What the named recording panel was shown with, in order (a test failure when the scene
+    // has no such panel).
+    const std::vector<ProbePanel::Entry>& Entered(const std::string& name);
     EventProbe& Events();
     // Queues an event as a component would. The root hands it out at its second frame start
     // from now (one frame start swaps the queues), so Handle steps two frames.

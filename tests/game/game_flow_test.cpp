@@ -27,8 +27,8 @@ TEST(GameFlow, SuccessThenNextReportsGameStartStartCompleteAndTheNextStart) {
     game.h().Tap(FlowGame::kOpenScreen);
     game.Send(GameEvenKey::GameFinish, true);  // as the rocket does when it lands
     game.h().StepSeconds(2.5f);
-    ASSERT_EQ(game.Panel("ResultPanel").entered.size(), 1u);
-    EXPECT_TRUE(game.Panel("ResultPanel").entered[0].args.GetBool(0));
+    ASSERT_EQ(game.Entered("ResultPanel").size(), 1u);
+    EXPECT_TRUE(game.Entered("ResultPanel")[0].args.GetBool(0));
 
     game.HandleAndReload(GameEvenKey::GameNext);  // the result screen's next button
     EXPECT_EQ(game.LevelReports(), (Reports{"game_start", "level_start 1", "level_complete 1", "level_start 2"}));
@@ -42,8 +42,8 @@ TEST(GameFlow, FailThenRetryReportsFailRestartAndStartOfTheSameLevel) {
     game.LaunchPlayScene();
     game.Send(GameEvenKey::GameFinish, false);  // the rocket broke apart
     game.h().StepSeconds(2.5f);
-    ASSERT_EQ(game.Panel("ResultPanel").entered.size(), 1u);
-    EXPECT_FALSE(game.Panel("ResultPanel").entered[0].args.GetBool(0));
+    ASSERT_EQ(game.Entered("ResultPanel").size(), 1u);
+    EXPECT_FALSE(game.Entered("ResultPanel")[0].args.GetBool(0));
 
     game.HandleAndReload(GameEvenKey::GameRetry);
     EXPECT_EQ(game.LevelReports(), (Reports{"level_start 3", "level_fail 3", "level_restart 3", "level_start 3"}));
@@ -65,7 +65,7 @@ TEST(GameFlow, SuccessOnLevelFourThenNextPlaysFiveButQuittingBeforeNextPlaysFour
         game.LaunchPlayScene();
         game.Send(GameEvenKey::GameFinish, true);
         game.h().StepSeconds(2.5f);
-        ASSERT_EQ(game.Panel("ResultPanel").entered.size(), 1u);
+        ASSERT_EQ(game.Entered("ResultPanel").size(), 1u);
         // Finishing saves nothing: the player closes the game on the result screen.
         EXPECT_EQ(game.Stored().at(GameConfig::GameLevel), 4);
         device = game.Stored();
@@ -75,14 +75,14 @@ TEST(GameFlow, SuccessOnLevelFourThenNextPlaysFiveButQuittingBeforeNextPlaysFour
         game.LaunchPlayScene();
         EXPECT_EQ(game.Manager().CurrentLevel(), 4);
         EXPECT_EQ(game.LevelReports(), (Reports{"level_start 4"}));
-        EXPECT_EQ(game.Panel("HomePanel").entered.at(0).args.GetInt(0), 4);
+        EXPECT_EQ(game.Entered("HomePanel").at(0).args.GetInt(0), 4);
 
         game.Send(GameEvenKey::GameFinish, true);
         game.h().StepSeconds(2.5f);
         game.HandleAndReload(GameEvenKey::GameNext);
         EXPECT_EQ(game.Stored().at(GameConfig::GameLevel), 5);
         EXPECT_EQ(game.Manager().CurrentLevel(), 5);
-        EXPECT_EQ(game.Panel("HomePanel").entered.at(0).args.GetInt(0), 5);
+        EXPECT_EQ(game.Entered("HomePanel").at(0).args.GetInt(0), 5);
         // Money is shown but never earned.
         EXPECT_EQ(game.Manager().Money(), 0);
         EXPECT_EQ(game.Stored().count(GameConfig::GameMoney), 0u);
@@ -102,13 +102,13 @@ TEST(GameFlow, TheResultScreenComesTwoSecondsAfterTheFinishIsHandled) {
     ASSERT_GT(handled, sent + 0.1);
     // The report is made at once; the screen waits.
     EXPECT_EQ(game.LevelReports().back(), "level_complete 1");
-    EXPECT_TRUE(game.Panel("ResultPanel").entered.empty());
+    EXPECT_TRUE(game.Entered("ResultPanel").empty());
 
     game.h().StepSeconds(1.85f);
-    EXPECT_TRUE(game.Panel("ResultPanel").entered.empty());
+    EXPECT_TRUE(game.Entered("ResultPanel").empty());
     game.h().StepSeconds(0.4f);
-    ASSERT_EQ(game.Panel("ResultPanel").entered.size(), 1u);
-    const double shownAfter = game.Panel("ResultPanel").entered[0].gameTime - handled;
+    ASSERT_EQ(game.Entered("ResultPanel").size(), 1u);
+    const double shownAfter = game.Entered("ResultPanel")[0].gameTime - handled;
     EXPECT_GE(shownAfter, 2.0 - 1e-4);
     EXPECT_LE(shownAfter, 2.0 + 2 * 0.1 + 1e-4);  // at most the timer's attach and a frame late
 }
@@ -137,7 +137,7 @@ TEST(GameFlow, TouchesBetweenTheFinishAndTheResultScreenStartAndSteerNothing) {
     EXPECT_EQ(game.Events().Count(GameEvenKey::PlayerActive), starts);
     EXPECT_FLOAT_EQ(rocketX(), atFinish);
     EXPECT_FALSE(game.Manager().inputManager.InputEnable());
-    EXPECT_EQ(game.Panel("ResultPanel").entered.size(), 1u);
+    EXPECT_EQ(game.Entered("ResultPanel").size(), 1u);
 }
 
 TEST(GameFlow, ATouchOnAHomeScreenButtonDoesNotStartTheRunTheFirstTouchOutsideTheUiDoes) {
@@ -166,7 +166,7 @@ TEST(GameFlow, StartSequenceSendsTheCameraItsFollowTargetAndRunViewAndShowsTheGa
     EXPECT_EQ(game.Events().seen.front().param1.AsNode(), rocket->GetFollowPoint());
     EXPECT_NE(rocket->GetFollowPoint(), nullptr);
     EXPECT_EQ(game.Events().Count(GameEvenKey::CameraGaming), 1);
-    const auto& game_panel = game.Panel("GamePanel").entered;
+    const auto& game_panel = game.Entered("GamePanel");
     ASSERT_EQ(game_panel.size(), 1u);
     EXPECT_EQ(game_panel[0].args.Count(), 1);
     EXPECT_FLOAT_EQ(game_panel[0].args.GetFloat(0), 0.0f);
@@ -193,7 +193,7 @@ TEST(GameFlow, AFinishArrivingTwiceShowsOneResultScreenAndReportsTwice) {
     game.Send(GameEvenKey::GameFinish, true);
     game.Send(GameEvenKey::GameFinish, true);
     game.h().StepSeconds(2.5f);
-    EXPECT_EQ(game.Panel("ResultPanel").entered.size(), 1u);
+    EXPECT_EQ(game.Entered("ResultPanel").size(), 1u);
     EXPECT_EQ(game.LevelReports(), (Reports{"level_start 1", "level_complete 1", "level_complete 1"}));
 }
 

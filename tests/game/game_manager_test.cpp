@@ -40,7 +40,7 @@ TEST(GameManagerSettings, FreshInstallStartsWithSoundHapticsLevelOneNoMoneyAndTh
     EXPECT_TRUE(game.Stored().empty());
 
     // The home screen shows [level, money]; the level scene switched on the first layout.
-    const auto& home = game.Panel("HomePanel").entered;
+    const auto& home = game.Entered("HomePanel");
     ASSERT_EQ(home.size(), 1u);
     EXPECT_EQ(home[0].args.Count(), 2);
     EXPECT_EQ(home[0].args.GetInt(0), 1);
@@ -74,7 +74,7 @@ TEST(GameManagerSettings, StoredLevelAndMoneyAreRead) {
     game.LaunchPlayScene();
     EXPECT_EQ(game.Manager().CurrentLevel(), 5);
     EXPECT_EQ(game.Manager().Money(), 250);
-    const auto& home = game.Panel("HomePanel").entered;
+    const auto& home = game.Entered("HomePanel");
     ASSERT_EQ(home.size(), 1u);
     EXPECT_EQ(home[0].args.GetInt(0), 5);
     EXPECT_EQ(home[0].args.GetInt(1), 250);
@@ -144,7 +144,7 @@ TEST(GameManagerSettings, ASettingsOrFinishEventWithoutItsBooleanIsLoggedAndChan
         // The run does not finish: no report, no result screen, and the touch input stays on.
         game.h().StepSeconds(3);
         EXPECT_EQ(game.Reports().size(), reports);
-        EXPECT_TRUE(game.Panel("ResultPanel").entered.empty());
+        EXPECT_TRUE(game.Entered("ResultPanel").empty());
         EXPECT_TRUE(game.Manager().inputManager.InputEnable());
     }
 }
