@@ -3,6 +3,7 @@
 // large enough to read.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,19 @@ TEST(GameCanvas, EveryScreenFitsWithLargeTargetsAtPhoneTabletAndDesktopSizes) {
         g.Launch();
         UIManager* ui = UIManager::Instance();
         CheckScreen(g, UIConfig::HomePanel, c.width, c.height);
+        // The run's top bar sits among the home screen's, which stays on screen during the run.
+        ui->ShowUI(UIConfig::GameProgress, UIArgs::Of({0.5f}));
+        g.h()->Module<UiSystem>().Layout();
+        const char* top[] = {"HomePanel/Header", "HomePanel/Money", "HomePanel/SettingBtn", "HomePanel/GMBtn",
+                             "GamePanel/GameProgress"};
+        for (size_t i = 0; i < std::size(top); ++i)
+            for (size_t k = 0; k < i; ++k)
+                EXPECT_TRUE(g.At(top[i])
+                                .GetComponent<RectTransform>()
+                                ->ScreenRect()
+                                .Intersect(g.At(top[k]).GetComponent<RectTransform>()->ScreenRect())
+                                .IsEmpty())
+                    << top[i] << " overlaps " << top[k];
         ui->ShowUI(UIConfig::SettingPanel);
         CheckScreen(g, UIConfig::SettingPanel, c.width, c.height);
         ui->HideUI(UIConfig::SettingPanel);

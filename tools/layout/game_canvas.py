@@ -109,7 +109,7 @@ progress = node("GameProgress", rect((0.5, 1), (640, 110)), [
     node("Badge", rect((0, 0.5), (110, 110)), [image(PINK, "Circle")], [
         label("LevelTip", "1", 56, box=(110, 110), oid="levelTip", outline=True),
     ]),
-], pos=(0, -250), oid="progress", active=False)
+], pos=(0, -336), oid="progress", active=False)
 
 fuel = node("FuelProgress", rect((0, 0.5), (96, 540)), [
     {"type": "FuelProgress", "progress": "#fuelFill"}, {"type": "CanvasGroup", "alpha": 0}
@@ -145,7 +145,7 @@ home_panel = node("HomePanel", rect(stretch=(0, 0, 0, 0)), [
 ], [
     node("Header", rect((0.5, 1), (600, 130)), [], [
         node("LevelText", rect(stretch=(0, 0, 0, 0)), [text("Level 1", 88, outline=True)], oid="levelText"),
-    ], pos=(0, -70), oid="homeHeader"),
+    ], pos=(0, -186), oid="homeHeader"),
     node("Money", rect((1, 1), (380, 104)), [image(SHADE, "RoundedRect", cornerRadius=52)], [
         node("Coin", rect((0, 0.5), (80, 80)), [image(GOLD, "Icon", icon="coin")], pos=(14, 0)),
         label("MoneyText", "0", 52, (1, 0.5), (-30, 0), (260, 84), align="Right", oid="moneyText"),
