@@ -24,12 +24,18 @@ public:
     struct Entry {
         UIArgs args;
         double gameTime = 0;
+        size_t reportsBefore = 0;  // analytics reports made before this entry
+        int order = 0;             // across every recording panel
     };
     std::vector<Entry> entered;
     int paused = 0;
 
     std::string GetName() const override { return uiName; }
-    void OnEnter(const UIArgs& args) override { entered.push_back({args, engine().time().GameTimePrecise()}); }
+    void OnEnter(const UIArgs& args) override {
+        static int entries = 0;
+        entered.push_back({args, engine().time().GameTimePrecise(),
+                           static_cast<RecordingAnalytics&>(engine().analytics()).reports.size(), ++entries});
+    }
     void OnPause() override { ++paused; }
     void OnResume() override {}
     void OnExit() override {}

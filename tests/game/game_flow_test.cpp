@@ -166,8 +166,14 @@ TEST(GameFlow, StartSequenceSendsTheCameraItsFollowTargetAndRunViewAndShowsTheGa
     EXPECT_EQ(game.Events().seen.front().param1.AsNode(), rocket->GetFollowPoint());
     EXPECT_NE(rocket->GetFollowPoint(), nullptr);
     EXPECT_EQ(game.Events().Count(GameEvenKey::CameraGaming), 1);
+    const auto& home = game.Entered("HomePanel");
     const auto& game_panel = game.Entered("GamePanel");
+    ASSERT_EQ(home.size(), 1u);
     ASSERT_EQ(game_panel.size(), 1u);
+    // Home screen, then the run's game screen, and only then the level start report.
+    EXPECT_LT(home[0].order, game_panel[0].order);
+    EXPECT_EQ(home[0].reportsBefore, 0u);
+    EXPECT_EQ(game_panel[0].reportsBefore, 0u);
     EXPECT_EQ(game_panel[0].args.Count(), 1);
     EXPECT_FLOAT_EQ(game_panel[0].args.GetFloat(0), 0.0f);
     EXPECT_EQ(game.LevelReports(), (Reports{"level_start 1"}));
