@@ -2,6 +2,8 @@
 // rule, and the depth-texture flag.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "engine/render/camera.h"
 #include "engine/render/render_world.h"
 #include "harness/harness.h"
@@ -26,6 +28,8 @@ struct ScreenCase {
     Vec3 world;
     Vec3 screen;  // expected pixels (800 x 600 screen, 90 degree vertical view) and depth
 };
+// Listed (and named in ctest) by what it checks, not by a dump of its bytes.
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.what; }
 
 const ScreenCase kScreenCases[] = {
     {"straight ahead is the centre", {0, 0, 0}, {0, 0, 0}, {0, 0, 10}, {400, 300, 10}},

@@ -2,6 +2,7 @@
 // copies sharing meshes and materials as prefab instances do.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/instantiate.h"
@@ -119,6 +120,8 @@ struct BadRender {
     const char* component;
     const char* fragment;  // expected inside the one error line
 };
+// Listed (and named in ctest) by what it checks, not by a dump of its bytes.
+void PrintTo(const BadRender& c, std::ostream* os) { *os << c.what; }
 
 const BadRender kBad[] = {
     {"unknown mesh", R"({"type": "MeshRenderer", "mesh": "Teapot"})", "unknown mesh \"Teapot\""},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "engine/render/mesh_builder.h"
 #include "engine/render/primitives.h"
@@ -32,6 +33,10 @@ struct PrimitiveCase {
     double tolerance;
     Vec3 min, max;  // expected bounds
 };
+
+// gtest prints a parameter in test listings (and so in ctest's names): the primitive's name
+// rather than a dump of the struct's bytes.
+void PrintTo(const PrimitiveCase& c, std::ostream* os) { *os << PrimitiveName(c.type); }
 
 constexpr double kPi64 = 3.14159265358979;
 const PrimitiveCase kCases[] = {

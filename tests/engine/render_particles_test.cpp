@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "engine/render/particle_system.h"
 #include "engine/render/render_world.h"
@@ -62,6 +63,8 @@ struct EmissionCase {
     float seconds;  // stepped in 1/60 s frames
     int expected;
 };
+// Listed (and named in ctest) by what it checks, not by a dump of its bytes.
+void PrintTo(const EmissionCase& c, std::ostream* os) { *os << c.what; }
 
 const EmissionCase kEmission[] = {
     {"rate over one second", 10, {}, true, 5, 1.0f, 10},
