@@ -47,6 +47,8 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     m_components.push_back(std::move(component));
     if (!m_transform) m_transform = static_cast<Transform*>(&c);  // the first component is the Transform
     if (m_inScene) m_engine->RegisterComponent(c);
+    // `c` refers to the component now owned by m_components, not to the moved-from local.
+    // cppcheck-suppress returnReference
     return c;
 }
 

@@ -122,6 +122,8 @@ Routine UIAnimation::Play(PlayKind kind) {
         if (stopPlay) co_return;
         co_await NextFrame();
     }
+    // A coroutine ends by falling off its body (an implicit co_return): no value is missing.
+    // cppcheck-suppress missingReturn
     if (kind == PlayKind::Vector) callBack.Invoke();
 }
 

@@ -157,6 +157,8 @@ void RenderWorld::CollectRenderers(RenderFrame& frame, const Camera& camera) {
             item.key = (static_cast<uint64_t>(mat->Shader()) << 60) |
                        (static_cast<uint64_t>(mesh->Id() & 0xffffff) << 36) | (static_cast<uint64_t>(s & 0xf) << 32) |
                        ((StateHash(*mat) ^ (item.texture ? item.texture->Id() * 2654435761u : 0)) & 0xffffffffu);
+            // CopyMatrix fills item.data.model; the rest of item.data is written just below.
+            // cppcheck-suppress uninitvar
             CopyMatrix(item.data.model, model);
             const Color c = mat->MainColor();
             const Color e = mat->GetColor("_EmissionColor", Color::Black());
