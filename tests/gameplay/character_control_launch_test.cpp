@@ -93,8 +93,10 @@ TEST(CharacterControlLaunch, EachStageBurnsThenDropsAndTheBurntOutRocketHovers) 
     const Ref<Transform> stage0 = r.m_rocketFloorList[0];
     const Ref<Transform> stage1 = r.m_rocketFloorList[1];
 
+    const int taps = run.HapticTaps();
     at(0.9);
-    EXPECT_FLOAT_EQ(run.Position().y, padY);  // the pad shakes, the rocket waits
+    EXPECT_FLOAT_EQ(run.Position().y, padY);     // the pad shakes, the rocket waits
+    EXPECT_NEAR(run.HapticTaps() - taps, 8, 1);  // a light tap every 0.1 s
     at(1.5);
     EXPECT_GT(run.Position().y, padY);  // lift-off at 1 s
     const float x = run.Position().x;
@@ -171,6 +173,22 @@ TEST(CharacterControlLaunch, APlanetInReachIsLandedOnAndSuccessComesAfterTheGlid
     EXPECT_NEAR(run.Position().y, y, 1e-4f);  // the climb stopped at the contact
     EXPECT_TRUE(run.Find("Planet")->transform().Find("Celebration")->gameObject().ActiveSelf());
     EXPECT_EQ(run.observer->Finishes(), std::vector<bool>{true});
+}
+
+TEST(CharacterControlLaunch, ARocketBrokenWhileCentringNeverLaunches) {
+    // A bridge just past the pad's trigger: the rocket still runs forward while it centres.
+    const std::string bridge = R"(, {"name": "Bridge", "tag": "ObstacleBridge", "transform": {"position": [0, 0.5, 6]},
+                                    "components": [{"type": "BoxCollider", "isTrigger": true, "size": [6, 1, 0.2]}]})";
+    RocketRun run({.rocketTransform = R"({"position": [1.5, 0, 0]})", .course = Pad() + bridge});
+    run.Touch();
+    CharacterControl& r = run.Rocket();
+    ASSERT_TRUE(run.StepUntil([&] { return !r.m_bIsEnable; }, 4));
+    EXPECT_TRUE(r.m_bIsMoveUp == false && r.IsRunOver());
+    run.h().StepSeconds(8);
+    EXPECT_FALSE(r.launchEffect->ActiveSelf());
+    EXPECT_FALSE(r.m_bIsMoveUp);
+    EXPECT_EQ(run.observer->Count(GameEvenKey::CameraSuccess), 0);
+    EXPECT_EQ(run.observer->Finishes(), std::vector<bool>{false});  // the failure, and no success after it
 }
 
 }  // namespace
