@@ -70,12 +70,14 @@ function checkBuild() {
 
 describe("web game, site build over HTTP", () => {
     let browser, server;
-    const url = () => `${server.origin}/index.html?apogee-test`;
+    const url = (query) => `${server.origin}/index.html?apogee-test${query ? `&${query}` : ""}`;
     const contexts = [];
+    // `extra.query` adds parameters to the page address ("dpr=3").
     async function open(options = PHONE, extra = {}) {
+        const { query, ...pageOptions } = extra;
         const context = await browser.newContext(options);
         contexts.push(context);
-        const game = await openPage(context, url(), extra);
+        const game = await openPage(context, url(query), pageOptions);
         game.context = context;
         game.first = await waitForFirstFrame(game.cdp);
         return game;
@@ -135,7 +137,8 @@ describe("web game, site build over HTTP", () => {
     });
 
     it("a fractional pixel ratio rounds the buffer and maps touches onto it", async () => {
-        const game = await open({ viewport: { width: 411, height: 731 }, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true });
+        const phone = { viewport: { width: 411, height: 731 }, deviceScaleFactor: 2.625, hasTouch: true, isMobile: true };
+        const game = await open(phone, { query: "dpr=3" });  // above the default cap of 2
         const s = game.first.state;
         assert.deepEqual(s.canvas, [Math.round(411 * 2.625), Math.round(731 * 2.625)]);
         const before = await gameState(game.cdp);
@@ -144,6 +147,38 @@ describe("web game, site build over HTTP", () => {
         const seen = touchesSince(t, before.touchCount);
         near(seen[0].x, (100 * s.canvas[0]) / 411, "x");
         near(seen[0].y, ((731 - 100) * s.canvas[1]) / 731, "y");
+    });
+
+    it("caps the drawing buffer at pixel ratio 2 unless ?dpr= chooses; touches map onto it", async () => {
+        const cases = [
+            { ratio: 3, query: "", canvas: [720, 1280], pixelRatio: 2 },
+            { ratio: 3, query: "dpr=3", canvas: [1080, 1920], pixelRatio: 3 },
+            { ratio: 3, query: "dpr=1", canvas: [360, 640], pixelRatio: 1 },
+            { ratio: 3, query: "dpr=1.5", canvas: [540, 960], pixelRatio: 1.5 },
+            { ratio: 1.5, query: "", canvas: [540, 960], pixelRatio: 1.5 },  // below the cap: as the device has it
+            { ratio: 3, query: "dpr=abc", canvas: [720, 1280], pixelRatio: 2, warning: true },
+            { ratio: 3, query: "dpr=9", canvas: [720, 1280], pixelRatio: 2, warning: true },
+        ];
+        for (const c of cases) {
+            const what = `devicePixelRatio ${c.ratio}, ?${c.query}`;
+            const game = await open({ ...PHONE, deviceScaleFactor: c.ratio }, { query: c.query });
+            const s = game.first.state;
+            assert.deepEqual(s.canvas, c.canvas, what);
+            near(s.pixelRatio, c.pixelRatio, `${what}: pixel ratio`);
+            const attrs = await evaluate(game.cdp, "(() => { const c = document.getElementById('canvas'); " +
+                "const r = c.getBoundingClientRect(); return [c.width, c.height, r.width, r.height]; })()");
+            assert.deepEqual(attrs, [...c.canvas, 360, 640], `${what}: the canvas still fills the page`);
+            const before = await gameState(game.cdp);
+            await game.page.touchscreen.tap(100, 100);
+            const t = await waitForState(game.cdp, (x) => touchesSince(x, before.touchCount).some((e) => e.phase === "Ended"), "the tap");
+            const seen = touchesSince(t, before.touchCount);
+            near(seen[0].x, 100 * c.pixelRatio, `${what}: x`);
+            near(seen[0].y, (640 - 100) * c.pixelRatio, `${what}: y`);
+            const warnings = game.log.console.filter((m) => m.type === "warning" && m.text.includes("?dpr="));
+            assert.equal(warnings.length, c.warning ? 1 : 0, `${what}: ${JSON.stringify(warnings)}`);
+            assertCleanLog(game.log);
+            await game.context.close();
+        }
     });
 
     it("a tap reaches the engine once, in pixels from the bottom-left", async () => {

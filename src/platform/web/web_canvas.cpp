@@ -6,15 +6,38 @@
 #include <algorithm>
 #include <cmath>
 
-// In web_library.js: the canvas's client rect, devicePixelRatio and the safe rect, 9 doubles.
+// In web_library.js: the canvas's client rect, devicePixelRatio and the safe rect, 9 doubles;
+// a number from the page address's query (-infinity when absent, NaN when not a finite number).
 extern "C" int apogee_canvas_measure(const char* selector, double* out);
+extern "C" double apogee_page_query_number(const char* name);
 
 namespace apogee::web {
+namespace {
+
+constexpr double kLowestPixelRatio = 0.5;
+constexpr double kHighestPixelRatio = 4;
+
+double ChoosePixelRatioCap(const WebCanvasOptions& options) {
+    const double fallback = std::clamp(options.maxPixelRatio, kLowestPixelRatio, kHighestPixelRatio);
+    if (!options.pixelRatioParameter) return fallback;
+    const double asked = apogee_page_query_number(options.pixelRatioParameter);
+    if (std::isinf(asked) && asked < 0) return fallback;  // not in the address
+    if (!(asked >= kLowestPixelRatio && asked <= kHighestPixelRatio)) {
+        emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN,
+                       "WebCanvas: ?%s= wants a pixel ratio from %.1f to %.1f; drawing at up to %.2f",
+                       options.pixelRatioParameter, kLowestPixelRatio, kHighestPixelRatio, fallback);
+        return fallback;
+    }
+    return asked;
+}
+
+}  // namespace
 
 std::unique_ptr<WebCanvas> WebCanvas::Create(const WebCanvasOptions& options, std::string* error) {
     std::unique_ptr<WebCanvas> canvas(new WebCanvas());
     canvas->m_options = options;
     canvas->m_selector = options.selector;
+    canvas->m_maxPixelRatio = ChoosePixelRatioCap(options);
 
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
@@ -75,7 +98,7 @@ bool WebCanvas::Update() {
     double m[9];
     if (!apogee_canvas_measure(m_selector.c_str(), m)) return false;
     const double left = m[0], top = m[1], cssWidth = std::max(m[2], 1.0), cssHeight = std::max(m[3], 1.0);
-    m_pixelRatio = m[4] > 0 ? m[4] : 1;
+    m_pixelRatio = std::min(m[4] > 0 ? m[4] : 1, m_maxPixelRatio);
 
     double width = cssWidth * m_pixelRatio, height = cssHeight * m_pixelRatio;
     const double longest = std::max(width, height), limit = std::max(m_options.maxSide, 16);

@@ -1,6 +1,7 @@
 #pragma once
 // WebCanvas: the page's game canvas with its WebGL 2 context (through emscripten/html5.h). The
-// drawing buffer follows the canvas's CSS size times devicePixelRatio; the safe area (the
+// drawing buffer follows the canvas's CSS size times devicePixelRatio, up to a cap (2 unless
+// the page address asks for another with ?dpr=<ratio>); the safe area (the
 // part of the canvas no notch, rounded corner or home bar covers) comes from the page's
 // env(safe-area-inset-*) probe, in canvas pixels from the bottom-left.
 
@@ -15,6 +16,14 @@ namespace apogee::web {
 struct WebCanvasOptions {
     const char* selector = "#canvas";
     bool antialias = true;
+    // Highest pixel ratio the drawing buffer follows. A 3x phone then draws 2x and the browser
+    // scales the picture up, as games and 3D pages commonly do: the frame is fill-bound, and
+    // 2x draws 44% of the pixels of 3x. Touches map onto the buffer whatever its size.
+    double maxPixelRatio = 2;
+    // Query parameter of the page address that replaces maxPixelRatio (?dpr=3 for the full
+    // ratio of a 3x phone, ?dpr=1 for speed), within 0.5..4; nullptr to ignore the address.
+    // A value that is not such a number is ignored with a console warning.
+    const char* pixelRatioParameter = "dpr";
     // Largest drawing buffer side in pixels; very large screens at a high pixel ratio are drawn
     // at a lower resolution and scaled by the browser instead.
     int maxSide = 4096;
@@ -29,15 +38,17 @@ public:
     WebCanvas(const WebCanvas&) = delete;
     WebCanvas& operator=(const WebCanvas&) = delete;
 
-    // Resizes the drawing buffer to CSS size x devicePixelRatio when the page changed size
-    // (window resize, rotation, zoom). True when the size or the safe area changed.
+    // Resizes the drawing buffer to CSS size x min(devicePixelRatio, cap) when the page changed
+    // size (window resize, rotation, zoom). True when the size or the safe area changed.
     bool Update();
     // Marks the size as stale; the next Update() measures again.
     void Invalidate() { m_stale = true; }
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
+    // The ratio the drawing buffer follows: devicePixelRatio up to the cap.
     double PixelRatio() const { return m_pixelRatio; }
+    double MaxPixelRatio() const { return m_maxPixelRatio; }
     // Canvas pixels, bottom-left origin; the whole canvas when the page reports no insets.
     const UiRect& SafeArea() const { return m_safeArea; }
     bool ContextLost() const;
@@ -57,6 +68,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     double m_pixelRatio = 1;
+    double m_maxPixelRatio = 2;
     UiRect m_safeArea;
     bool m_stale = true;
     std::function<void()> m_lost;

@@ -95,6 +95,15 @@ mergeInto(LibraryManager.library, {
         return 1;
     },
 
+    // A number from the page address's query (?name=value): -Infinity when the parameter is
+    // absent, NaN when its value is not a finite number.
+    apogee_page_query_number: function (name) {
+        var value = new URLSearchParams(window.location.search).get(UTF8ToString(name));
+        if (value === null) return -Infinity;
+        var n = value.trim() === "" ? NaN : Number(value);
+        return isFinite(n) ? n : NaN;
+    },
+
     // --- input -----------------------------------------------------------------------------
 
     // Touch listeners are not passive: cancelling the touch events keeps the page from
