@@ -71,11 +71,12 @@ TEST(GameCanvas, EveryScreenFitsWithLargeTargetsAtPhoneTabletAndDesktopSizes) {
         g.Launch();
         UIManager* ui = UIManager::Instance();
         CheckScreen(g, UIConfig::HomePanel, c.width, c.height);
-        // The run's top bar sits among the home screen's, which stays on screen during the run.
+        // The run's bars sit among the home screen's widgets, which stay on screen during the run.
         ui->ShowUI(UIConfig::GameProgress, UIArgs::Of({0.5f}));
+        ui->ShowUI(UIConfig::FuelProgress, UIArgs::Of({0.5f}));
         g.h()->Module<UiSystem>().Layout();
-        const char* top[] = {"HomePanel/Header", "HomePanel/Money", "HomePanel/SettingBtn", "HomePanel/GMBtn",
-                             "GamePanel/GameProgress"};
+        const char* top[] = {"HomePanel/Header",   "HomePanel/Money",        "HomePanel/SettingBtn",  "HomePanel/GMBtn",
+                             "HomePanel/StartBtn", "GamePanel/GameProgress", "GamePanel/FuelProgress"};
         for (size_t i = 0; i < std::size(top); ++i)
             for (size_t k = 0; k < i; ++k)
                 EXPECT_TRUE(g.At(top[i])

@@ -111,7 +111,7 @@ progress = node("GameProgress", rect((0.5, 1), (640, 110)), [
     ]),
 ], pos=(0, -336), oid="progress", active=False)
 
-fuel = node("FuelProgress", rect((0, 0.5), (96, 540)), [
+fuel = node("FuelProgress", rect((0, 0), (96, 460)), [
     {"type": "FuelProgress", "progress": "#fuelFill"}, {"type": "CanvasGroup", "alpha": 0}
 ], [
     node("Back", rect(stretch=(0, 0, 0, 0)), [image(SHADE, "RoundedRect", cornerRadius=48)]),
@@ -119,7 +119,7 @@ fuel = node("FuelProgress", rect((0, 0.5), (96, 540)), [
         dict(image(GREEN, "RoundedRect", cornerRadius=34), fillMethod="Vertical", fillOrigin="Bottom", fillAmount=0)
     ], oid="fuelFill"),
     label("Caption", "FUEL", 44, (0.5, 0), (0, -16), (200, 64), outline=True, pivot=(0.5, 1)),
-], pos=(40, 60), oid="fuel", active=False)
+], pos=(40, 150), oid="fuel", active=False)
 
 pulse_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.7, "value": 1}]}
 guide = node("GameGuide", rect((0.5, 0), (900, 330)), [{"type": "GameGuide"}], [
