@@ -46,15 +46,24 @@ TEST(CharacterControlSetUp, WaitsOnItsBottomPieceUntilTheFirstTouch) {
 }
 
 TEST(CharacterControlMove, RunsForwardAtItsSpeedAndReportsProgress) {
-    RocketRun run({.rocketFields = R"("MaxMoveDistance": 20)"});
-    run.Touch();
-    const float z0 = run.Position().z;
-    run.h().Step(120);  // 2 s at 5 units per second
-    EXPECT_NEAR(run.Position().z - z0, 10.0f, 1e-3f);
-    auto* bar = run.Find("GameProgress")->GetComponent<GameProgress>();
-    ASSERT_NE(bar, nullptr);
-    // The bar shows distance run over the course length (z from the set-up position).
-    EXPECT_NEAR(bar->progressImg->FillAmount(), run.Position().z / 20.0f, 1e-3f);
+    {
+        RocketRun run({.rocketFields = R"("MaxMoveDistance": 20)"});
+        run.Touch();
+        const float z0 = run.Position().z;
+        run.h().Step(120);  // 2 s at 5 units per second
+        EXPECT_NEAR(run.Position().z - z0, 10.0f, 1e-3f);
+        auto* bar = run.Find("GameProgress")->GetComponent<GameProgress>();
+        ASSERT_NE(bar, nullptr);
+        // The bar shows distance run over the course length (z from the set-up position).
+        EXPECT_NEAR(bar->progressImg->FillAmount(), run.Position().z / 20.0f, 1e-3f);
+    }
+    // (One engine at a time: the first run has ended.) A course without a length has no progress to show: the bar stays
+    // empty instead of being handed an infinite (or, at the start, undefined) share.
+    RocketRun unset({.rocketFields = R"("MaxMoveDistance": 0)"});
+    unset.Touch();
+    unset.h().Step(30);
+    auto* empty = unset.Find("GameProgress")->GetComponent<GameProgress>();
+    EXPECT_FLOAT_EQ(empty->progressImg->FillAmount(), 0.0f);
 }
 
 TEST(CharacterControlMove, DragSteersByItsShareOfTheScreenWidthWithinTheLane) {
