@@ -17,6 +17,11 @@
 // gained or a break-up before the first touch): those updates are skipped, and the bar shows
 // the right count when it appears. The pick-up search reuses one result list and the stack
 // layout allocates nothing per frame.
+//
+// The launch switches the collider on the rocket's own object off, so the planet is met by the
+// nose's trigger (assets/Prefabs/Rocket.json): on the course it belongs to Model's kinematic
+// body, whose contacts nothing handles, and from 2 s after the launch, when the nose moves under
+// the rocket itself, it reports to the rocket.
 
 #include <cstdint>
 #include <memory>
