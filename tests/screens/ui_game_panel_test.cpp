@@ -151,6 +151,10 @@ TEST(HideOrShowUI, SwitchesEachListedObjectsGroupAndAddsMissingOnes) {
         EXPECT_EQ(item->GetComponent<CanvasGroup>()->Alpha(), 1.0f);
         EXPECT_TRUE(item->GetComponent<CanvasGroup>()->BlocksInput());
     }
+    // An object of the list destroyed since the scene loaded is passed over.
+    g.h()->Destroy(*list->UIList[0]);
+    list->EnableUIList(false);
+    EXPECT_EQ(list->UIList[1]->GetComponent<CanvasGroup>()->Alpha(), 0.0f);
     HideOrShowUI& empty = g.h().Create("Empty").AddComponent<HideOrShowUI>();
     empty.EnableUIList(false);  // nothing to do, nothing happens
     EXPECT_TRUE(g.h().LinesAt(LogLevel::Error).empty());

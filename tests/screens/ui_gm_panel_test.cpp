@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/instantiate.h"
+#include "engine/resources.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_config.h"
@@ -78,6 +80,24 @@ TEST(GMPanel, SliderValuesRoundToTheNearestLevelWithHalvesToEven) {
         gm.SliderSliceUpdate(c.value);
         EXPECT_EQ(gm.m_iCurrentLevel, c.level) << c.value;
     }
+}
+
+TEST(GMPanel, WithoutLevelLayoutsTheRangeStillStartsAtLevelOne) {
+    // The canvas without the game flow: no game manager, so no layouts to count.
+    ScreensGame g;
+    GameObject* prefab = g.h()->resources().Load("UI/GameCanvas");
+    ASSERT_NE(prefab, nullptr);
+    ASSERT_NE(Instantiate(*prefab), nullptr);
+    UIManager::Instance()->InitUIMessage();
+    UIManager::Instance()->ShowUI(UIConfig::GMPanel, UIArgs::Empty());
+    g.h().Step();
+    auto* gm = static_cast<UIGMPanel*>(UIManager::Instance()->GetUIBase(UIConfig::GMPanel));
+    g.TapOn(kAdd);
+    g.TapOn(kReduce);
+    g.TapOn(kAdd);
+    EXPECT_EQ(gm->m_iMaxLevel, 1);
+    EXPECT_EQ(g.TextAt(kGo).Text(), "Go Level 1");  // never level 0
+    EXPECT_FLOAT_EQ(gm->lvSlider->Value(), 1.0f);
 }
 
 TEST(GMPanel, AStoredLevelAboveTheDebugRangeComesBackAsItsMaximum) {

@@ -116,6 +116,21 @@ TEST(SettingPanel, CloseResumesHomeAndReopeningKeepsOneHandlerPerButton) {
     EXPECT_FLOAT_EQ(KnobX(g, sound), 53.0f);
 }
 
+TEST(SettingPanel, AKnobWithoutACurveIsReportedAndItsSwitchStaysPut) {
+    ScreensGame g;
+    g.Launch();
+    const Toggle& sound = kToggles[0];
+    g.h()->Destroy(*g.At(Knob(sound)).GetComponent<UIAnimation>());
+    g.h().Step();
+    g.TapOn("HomePanel/SettingBtn");
+    EXPECT_TRUE(g.h().HasLine("UISettingPanel::OnEnter-> the sound knob's animation has no curve"));
+    g.TapOn(Button(sound));
+    g.h().StepSeconds(0.5f);
+    EXPECT_FLOAT_EQ(KnobX(g, sound), -53.0f);
+    EXPECT_EQ(g.Probe().Count(sound.eventKey), 0);
+    EXPECT_EQ(g.Stored(sound.storeKey, 1), 1);  // still on (never written)
+}
+
 TEST(SettingPanel, LinksOpenOnlyHttpsPages) {
     struct Case {
         const char* url;
