@@ -272,7 +272,16 @@ int main(int argc, char** argv) {
                 return false;
             }
             a.key = static_cast<uint32_t>(key);
-            if (parts.size() == 3) a.value = std::string(parts[2]);
+            if (parts.size() == 3) {
+                a.value = std::string(parts[2]);
+                char* end = nullptr;
+                if (a.value != "true" && a.value != "false" &&
+                    (a.value.empty() ||
+                     (std::strtof(a.value.c_str(), &end), end != a.value.c_str() + a.value.size()))) {
+                    error = "expected FRAME:KEY[:true|false|NUMBER]";
+                    return false;
+                }
+            }
             actions.push_back(std::move(a));
             return true;
         },
@@ -349,7 +358,7 @@ int main(int argc, char** argv) {
                         else if (a.value == "true" || a.value == "false")
                             root->SendEvent(a.key, a.value == "true");
                         else
-                            root->SendEvent(a.key, std::stof(a.value));
+                            root->SendEvent(a.key, std::strtof(a.value.c_str(), nullptr));
                         break;
                     }
                 }
