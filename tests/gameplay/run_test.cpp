@@ -74,7 +74,9 @@ Outcome Play(int stages, float planetY) {
     out.topY = run.Position().y;
     out.landed = run.observer->Count(GameEvenKey::CameraFollowReset) > 0;
     out.finishes = run.observer->Finishes();
-    if (!out.landed) EXPECT_EQ(r.m_iCurRocketFloorCount, 0);  // every stage burnt
+    if (!out.landed) {
+        EXPECT_EQ(r.m_iCurRocketFloorCount, 0);  // every stage burnt
+    }
     return out;
 }
 
