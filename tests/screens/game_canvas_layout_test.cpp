@@ -21,7 +21,7 @@ namespace {
 using test::ScreensGame;
 
 constexpr float kMinTarget = 130.0f;  // canvas units: 44 pt on a phone
-constexpr float kMinFont = 44.0f;     // canvas units: about 15 CSS px on a 375 pt phone
+constexpr float kMinFont = 48.0f;     // canvas units: 14 CSS px on a 320x568 pt phone
 
 bool OnScreen(const UiRect& r, int w, int h) {
     return r.xMin >= -0.5f && r.yMin >= -0.5f && r.xMax <= static_cast<float>(w) + 0.5f &&

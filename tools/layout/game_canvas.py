@@ -2,8 +2,8 @@
 """Writes assets/UI/GameCanvas.json: the in-game canvas with every panel and widget.
 
 The canvas is authored for a 1080x1920 portrait reference and scaled by the engine (match 0.5),
-so every element is pinned to the edge or centre it belongs to. Text is at least 44 canvas
-units (about 15 CSS px on a 375 pt phone) and buttons at least 130 units (44 pt).
+so every element is pinned to the edge or centre it belongs to. Text is at least 48 canvas
+units (14 CSS px on the smallest phone, 320x568 pt) and buttons at least 130 units (44 pt).
 
     python3 tools/layout/game_canvas.py     # rewrites the prefab (stable, pretty-printed)
 """
@@ -118,7 +118,7 @@ fuel = node("FuelProgress", rect((0, 0), (96, 460)), [
     node("FuelFill", rect(stretch=(14, 14, 14, 14)), [
         dict(image(GREEN, "RoundedRect", cornerRadius=34), fillMethod="Vertical", fillOrigin="Bottom", fillAmount=0)
     ], oid="fuelFill"),
-    label("Caption", "FUEL", 44, (0.5, 0), (0, -16), (200, 64), outline=True, pivot=(0.5, 1)),
+    label("Caption", "FUEL", 48, (0.5, 0), (0, -16), (200, 64), outline=True, pivot=(0.5, 1)),
 ], pos=(40, 150), oid="fuel", active=False)
 
 pulse_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.7, "value": 1}]}
