@@ -1,0 +1,215 @@
+#include "platform/analytics/native_analytics.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/file_settings_store.h"
+
+namespace apogee {
+namespace {
+using Clock = std::chrono::steady_clock;
+
+Clock::duration Seconds(double s) {
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(std::max(0.0, s)));
+}
+}  // namespace
+
+NativeAnalytics::NativeAnalytics(NativeAnalyticsDef def)
+    : m_def(std::move(def)),
+      m_session(m_def.session.empty() ? analytics::NewSessionId() : m_def.session),
+      m_build(m_def.build.empty() ? analytics::BuildVersion() : m_def.build),
+      m_sink(std::move(m_def.log)) {
+    const std::string folder = m_def.folder.empty() ? FileSettingsStore::DefaultFolder() : m_def.folder;
+    if (folder.empty()) {
+        Emit(LogLevel::Warning, "Analytics: no data folder is known (HOME is not set); reports are not kept");
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        m_path = (std::filesystem::path(folder) / m_def.fileName).string();
+        std::string error;
+        m_queue = AnalyticsQueue::Open(m_path, m_def.limits, &error);
+        if (!error.empty()) Emit(LogLevel::Warning, "Analytics: " + error + (m_queue ? "" : "; reports are not kept"));
+    }
+    if (!m_def.url.empty()) {
+        if (analytics::IsCollectorUrl(m_def.url))
+            m_url = m_def.url;
+        else
+            Emit(LogLevel::Warning, analytics::RefusedUrlLine(m_def.url));
+    }
+    if (m_queue && !m_url.empty()) {
+        std::string error;
+        m_upload = AnalyticsQueue::Open(m_path, m_def.limits, &error);
+        if (m_upload) {
+            // Records of earlier runs wait too: the first round goes at once.
+            m_pending = true;
+            m_worker = std::thread([this] { Work(); });
+        } else {
+            Emit(LogLevel::Warning, "Analytics: the uploader cannot open its queue: " + error);
+        }
+    }
+}
+
+NativeAnalytics::~NativeAnalytics() {
+    if (m_worker.joinable()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            // The quit try and any send still running end by this time.
+            m_abortAt = HttpPoster::SteadyNowNs() +
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(Seconds(m_def.quitSeconds)).count();
+        }
+        m_wake.notify_all();
+        m_worker.join();
+    }
+    m_upload.reset();
+    m_queue.reset();
+    DeliverLog();
+}
+
+void NativeAnalytics::Report(const AnalyticsReport& report) {
+    DeliverLog();
+    const AnalyticsRecord record =
+        AnalyticsRecord::From(report, m_session, ++m_seq, analytics::NowUtcMs(), m_build, m_def.platform);
+    if (!m_queue || !m_queue->Push(record.ToJson())) {
+        if (m_queue && !m_pushFailReported)
+            Emit(LogLevel::Warning, "Analytics: a report could not be queued in " + m_path + " (" +
+                                        m_queue->LastError() + "); it is lost");
+        m_pushFailReported = m_queue != nullptr;
+        DeliverLog();
+        return;
+    }
+    m_pushFailReported = false;
+    if (!m_worker.joinable()) return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending = true;
+    }
+    m_wake.notify_one();
+}
+
+void NativeAnalytics::Flush() {
+    DeliverLog();
+    if (!m_worker.joinable()) return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_flush = true;
+    }
+    m_wake.notify_one();
+}
+
+void NativeAnalytics::RouteLogTo(EngineLog& log) {
+    m_sink = [&log](LogLevel level, std::string_view text) { log.Write(level, text); };
+    DeliverLog();
+}
+
+void NativeAnalytics::DeliverLog() {
+    std::vector<LogLine> lines;
+    {
+        std::lock_guard lock(m_mutex);
+        lines.swap(m_held);
+    }
+    for (const LogLine& line : lines) {
+        if (m_sink)
+            m_sink(line.level, line.text);
+        else
+            std::fprintf(stderr, "%s\n", line.text.c_str());
+    }
+}
+
+void NativeAnalytics::Emit(LogLevel level, std::string text) {
+    std::lock_guard lock(m_mutex);
+    m_held.push_back({level, std::move(text)});
+}
+
+int64_t NativeAnalytics::Rounds() const {
+    std::lock_guard lock(m_mutex);
+    return m_rounds;
+}
+
+int64_t NativeAnalytics::Delivered() const {
+    std::lock_guard lock(m_mutex);
+    return m_delivered;
+}
+
+NativeAnalytics::Send NativeAnalytics::Round(HttpPoster& poster, double timeoutSeconds) {
+    for (;;) {
+        const int64_t abortAt = m_abortAt.load();
+        if (abortAt != 0 && HttpPoster::SteadyNowNs() >= abortAt) return Send::Failed;
+        AnalyticsQueue::Batch batch;
+        if (!m_upload->Peek(m_def.batchEvents, batch)) {
+            Emit(LogLevel::Warning, "Analytics: cannot read the queue " + m_path + ": " + m_upload->LastError());
+            return Send::Failed;
+        }
+        if (batch.records.empty()) return Send::Sent;  // a drop count alone waits for records to carry it
+        const HttpResult result =
+            poster.Post(m_url, analytics::BatchJson(batch.records, batch.dropped), timeoutSeconds, &m_abortAt);
+        if (result.status >= 200 && result.status < 300) {
+            if (!m_upload->Remove(batch)) {
+                Emit(LogLevel::Warning,
+                     "Analytics: a delivered batch could not be taken off the queue: " + m_upload->LastError());
+                return Send::Failed;
+            }
+            std::lock_guard lock(m_mutex);
+            ++m_delivered;
+            continue;
+        }
+        if (result.status >= 400 && result.status < 500) {
+            // The collector will never take this batch: keeping it would block every later one.
+            Emit(LogLevel::Warning, "Analytics: the collector refused a batch of " +
+                                        std::to_string(batch.records.size()) + " events (HTTP " +
+                                        std::to_string(result.status) + "); the batch is dropped");
+            if (!m_upload->Remove(batch)) return Send::Failed;
+            continue;
+        }
+        if (m_failures == 0) {
+            const std::string why = result.status ? "HTTP " + std::to_string(result.status) : result.error;
+            Emit(LogLevel::Info, "Analytics: the collector did not take a batch (" + why + "); it stays queued");
+        }
+        return Send::Failed;
+    }
+}
+
+void NativeAnalytics::Work() {
+    HttpPoster poster;
+    std::unique_lock lock(m_mutex);
+    Clock::time_point next = Clock::now();
+    for (;;) {
+        const auto ready = [&] { return m_stop || m_flush || (m_pending && Clock::now() >= next); };
+        while (!ready()) {
+            if (m_pending)
+                m_wake.wait_until(lock, next);
+            else
+                m_wake.wait(lock);
+        }
+        if (m_stop) break;
+        m_flush = false;
+        m_pending = false;
+        lock.unlock();
+        const Send sent = Round(poster, m_def.requestTimeout);
+        lock.lock();
+        ++m_rounds;
+        if (sent == Send::Failed) {
+            ++m_failures;
+            // 2, 4, 8 ... intervals, capped; the records are still there, so a round is due.
+            const double wait = std::min(m_def.maxBackoff, m_def.interval * std::pow(2.0, std::min(m_failures, 30)));
+            next = Clock::now() + Seconds(wait);
+            m_pending = true;
+        } else {
+            m_failures = 0;
+            next = Clock::now() + Seconds(m_def.interval);
+        }
+    }
+    // Quitting: one last try within what is left of the quit time.
+    const double left = static_cast<double>(m_abortAt.load() - HttpPoster::SteadyNowNs()) / 1e9;
+    lock.unlock();
+    if (left > 0.01) {
+        Round(poster, std::min(left, m_def.requestTimeout));
+        lock.lock();
+        ++m_rounds;
+    }
+}
+
+}  // namespace apogee

@@ -1,0 +1,108 @@
+#pragma once
+// NativeAnalytics: the desktop (and headless) analytics backend. Each report becomes one record
+// (see analytics_record.h) committed to the durable queue before Report returns; one worker
+// thread uploads the queue to the collector in batches of at most 500 records, JSON over HTTP(S)
+// POST through libcurl, so the game thread never waits on the network.
+//
+// When the worker sends: while records wait, a round at most every `interval` (8 s); at once on
+// Flush (the game pauses); at destruction one last try of at most `quitSeconds` (1 s). A round
+// sends batch after batch until the queue is empty or a send fails.
+// What an answer does: 2xx removes the batch; a network error or a 5xx keeps it and the next
+// round waits twice as long as the last (from 2 x interval up to `maxBackoff`, 5 min); a 4xx
+// drops that batch with one warning line.
+//
+// The collector URL is empty by default (records stay in the capped queue). Only http:// and
+// https:// are sent to; any other URL is refused with one warning and records stay queued.
+// Warning lines made on the worker are held and written on the game thread, at the next Report
+// or Flush, or at destruction.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/engine_log.h"
+#include "engine/platform_services.h"
+#include "platform/analytics/analytics_queue.h"
+#include "platform/analytics/http_poster.h"
+
+namespace apogee {
+
+struct NativeAnalyticsDef {
+    std::string folder;  // empty: the settings' data folder (FileSettingsStore::DefaultFolder)
+    std::string fileName = "analytics.sqlite";
+    std::string url;                 // the collector; empty keeps records queued
+    std::string platform = "linux";  // "linux", "headless"
+    std::string build;               // empty: analytics::BuildVersion()
+    std::string session;             // empty: a new random id (tests pass their own)
+    AnalyticsQueueLimits limits;
+    int batchEvents = analytics::kMaxBatchEvents;
+    double interval = 8.0;         // seconds between rounds while records wait
+    double maxBackoff = 300.0;     // longest wait after failures
+    double quitSeconds = 1.0;      // the last try at destruction
+    double requestTimeout = 10.0;  // one POST, connection included
+    EngineLog::Sink log;           // warnings and info lines; stderr when empty
+};
+
+class NativeAnalytics final : public Analytics {
+public:
+    explicit NativeAnalytics(NativeAnalyticsDef def = {});
+    ~NativeAnalytics() override;
+    NativeAnalytics(const NativeAnalytics&) = delete;
+    NativeAnalytics& operator=(const NativeAnalytics&) = delete;
+
+    void Report(const AnalyticsReport& report) override;
+    void Flush() override;
+
+    // Routes the lines held so far, and later ones, into an engine's log (which must outlive
+    // this backend, as an engine's own log does).
+    void RouteLogTo(EngineLog& log);
+    // Writes held worker lines now (the game thread).
+    void DeliverLog();
+
+    const std::string& Session() const { return m_session; }
+    const std::string& Url() const { return m_url; }  // empty when none or refused
+    const std::string& DatabasePath() const { return m_path; }
+    int64_t LastSeq() const { return m_seq; }
+    // Worker rounds finished (any outcome) and batches the collector took; for tests and tools.
+    int64_t Rounds() const;
+    int64_t Delivered() const;
+    // True when the queue could be opened; without it reports are counted as lost.
+    bool Durable() const { return m_queue != nullptr; }
+
+private:
+    enum class Send { Sent, Failed };
+    void Emit(LogLevel level, std::string text);
+    void Work();
+    // Sends batches until the queue is empty or a send fails; called without the lock held.
+    Send Round(HttpPoster& poster, double timeoutSeconds);
+
+    NativeAnalyticsDef m_def;
+    std::string m_session;
+    std::string m_build;
+    std::string m_url;
+    std::string m_path;
+    int64_t m_seq = 0;
+    bool m_pushFailReported = false;
+    std::unique_ptr<AnalyticsQueue> m_queue;   // the game thread's connection
+    std::unique_ptr<AnalyticsQueue> m_upload;  // the worker's connection
+
+    EngineLog::Sink m_sink;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::vector<LogLine> m_held;
+    bool m_flush = false;
+    bool m_stop = false;
+    bool m_pending = false;  // a report arrived since the worker last found the queue empty
+    int m_failures = 0;
+    int64_t m_rounds = 0;
+    int64_t m_delivered = 0;
+    std::atomic<int64_t> m_abortAt{0};  // steady-clock ns when the quit try is cut off; 0 before quit
+    std::thread m_worker;
+};
+
+}  // namespace apogee
