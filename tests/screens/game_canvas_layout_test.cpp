@@ -23,21 +23,24 @@ using test::ScreensGame;
 constexpr float kMinTarget = 130.0f;  // canvas units: 44 pt on a phone
 constexpr float kMinFont = 48.0f;     // canvas units: 14 CSS px on a 320x568 pt phone
 
-bool OnScreen(const UiRect& r, int w, int h) {
-    return r.xMin >= -0.5f && r.yMin >= -0.5f && r.xMax <= static_cast<float>(w) + 0.5f &&
-           r.yMax <= static_cast<float>(h) + 0.5f;
+// Inside the part of the screen nothing covers (the whole screen, or the device's safe area).
+bool OnScreen(const UiRect& r, const UiRect& safe) {
+    return r.xMin >= safe.xMin - 0.5f && r.yMin >= safe.yMin - 0.5f && r.xMax <= safe.xMax + 0.5f &&
+           r.yMax <= safe.yMax + 0.5f;
 }
 
-void CheckScreen(ScreensGame& g, const char* panel, int w, int h) {
+void CheckScreen(ScreensGame& g, const char* panel) {
     SCOPED_TRACE(panel);
-    g.h()->Module<UiSystem>().Layout();
+    UiSystem& system = g.h()->Module<UiSystem>();
+    system.Layout();
+    const UiRect safe = system.SafeArea();
     std::vector<UiSelectable*> targets;
     g.At(panel).GetComponentsInChildren(targets);
     ASSERT_FALSE(targets.empty());
     for (size_t i = 0; i < targets.size(); ++i) {
         const RectTransform* rect = targets[i]->gameObject().GetComponent<RectTransform>();
         const std::string name(targets[i]->gameObject().Name());
-        EXPECT_TRUE(OnScreen(rect->ScreenRect(), w, h)) << name;
+        EXPECT_TRUE(OnScreen(rect->ScreenRect(), safe)) << name;
         EXPECT_GE(rect->CanvasRect().Width(), kMinTarget) << name;
         EXPECT_GE(rect->CanvasRect().Height(), kMinTarget) << name;
         for (size_t k = 0; k < i; ++k) {
@@ -51,26 +54,37 @@ void CheckScreen(ScreensGame& g, const char* panel, int w, int h) {
     for (const UiText* text : texts) {
         const RectTransform* rect = text->gameObject().GetComponent<RectTransform>();
         EXPECT_GE(text->FontSize(), kMinFont) << text->Text();
-        EXPECT_TRUE(OnScreen(rect->ScreenRect(), w, h)) << text->Text();
+        EXPECT_TRUE(OnScreen(rect->ScreenRect(), safe)) << text->Text();
         EXPECT_LE(text->PreferredSize().x, rect->CanvasRect().Width() + 1.0f) << text->Text();
     }
 }
 
+// Portrait phones (with and without a notch), tablets and desktop windows; the game does not
+// lay itself out for phones held sideways.
 TEST(GameCanvas, EveryScreenFitsWithLargeTargetsAtPhoneTabletAndDesktopSizes) {
     struct Case {
         int width;
         int height;
+        UiRect safe;  // empty: the whole screen
     };
-    const Case cases[] = {{750, 1334},  {1080, 1920}, {640, 1136}, {1170, 2532},
-                          {1536, 2048}, {1280, 720},  {1920, 1080}};
+    const Case cases[] = {{750, 1334},
+                          {1080, 1920},
+                          {640, 1136},
+                          {1170, 2532},
+                          {1170, 2532, {0, 102, 1170, 2391}},  // a notched phone: 47 pt top, 34 pt bottom
+                          {1366, 768},                         // a laptop's window
+                          {1536, 2048},
+                          {1280, 720},
+                          {1920, 1080}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         ScreensGame g(c.width, c.height);
+        if (!c.safe.IsEmpty()) g.h()->Module<UiSystem>().SetSafeArea(c.safe);
         g.h()->settings().SetInt("GameLevel", 888);  // the widest numbers the texts must hold
         g.h()->settings().SetInt("GameMoney", 9999999);
         g.Launch();
         UIManager* ui = UIManager::Instance();
-        CheckScreen(g, UIConfig::HomePanel, c.width, c.height);
+        CheckScreen(g, UIConfig::HomePanel);
         // The run's bars sit among the home screen's widgets, which stay on screen during the run.
         ui->ShowUI(UIConfig::GameProgress, UIArgs::Of({0.5f}));
         ui->ShowUI(UIConfig::FuelProgress, UIArgs::Of({0.5f}));
@@ -86,13 +100,13 @@ TEST(GameCanvas, EveryScreenFitsWithLargeTargetsAtPhoneTabletAndDesktopSizes) {
                                 .IsEmpty())
                     << top[i] << " overlaps " << top[k];
         ui->ShowUI(UIConfig::SettingPanel);
-        CheckScreen(g, UIConfig::SettingPanel, c.width, c.height);
+        CheckScreen(g, UIConfig::SettingPanel);
         ui->HideUI(UIConfig::SettingPanel);
         ui->ShowUI(UIConfig::GMPanel, UIArgs::Empty());
-        CheckScreen(g, UIConfig::GMPanel, c.width, c.height);
+        CheckScreen(g, UIConfig::GMPanel);
         ui->HideUI(UIConfig::GMPanel);
         ui->ShowUI(UIConfig::ResultPanel, UIArgs::Of({true}));
-        CheckScreen(g, UIConfig::ResultPanel, c.width, c.height);
+        CheckScreen(g, UIConfig::ResultPanel);
     }
 }
 
