@@ -19,12 +19,10 @@ void FuelProgress::OnEnter(const UIArgs& args) {
     if (UiImage* img = progress.Get()) img->SetFillAmount(args.GetFloat(0));
     Ref<CanvasGroup> group = &ComponentTool::GetOrAddComponent<CanvasGroup>(gameObject());
     group->SetAlpha(0.0f);
-    Timer::ProgressTimer(kFadeSeconds,
-                         ProgressCallBack::From(this,
-                                                [group](float p) {
-                                                    if (CanvasGroup* g = group.Get()) g->SetAlpha(p);
-                                                }),
-                         TimerType::Once, true);
+    const auto fadeIn = [group](float p) {
+        if (CanvasGroup* g = group.Get()) g->SetAlpha(p);
+    };
+    Timer::ProgressTimer(kFadeSeconds, ProgressCallBack::From(this, fadeIn), TimerType::Once, true);
     gameObject().SetActive(true);
 }
 
@@ -32,12 +30,10 @@ void FuelProgress::OnUpdate(const UIArgs& args) { StartRoutine(ShowProgress(prog
 
 void FuelProgress::OnExit() {
     Ref<CanvasGroup> group = &ComponentTool::GetOrAddComponent<CanvasGroup>(gameObject());
-    Timer::ProgressTimer(kFadeSeconds,
-                         ProgressCallBack::From(this,
-                                                [group](float p) {
-                                                    if (CanvasGroup* g = group.Get()) g->SetAlpha(1.0f - p);
-                                                }),
-                         TimerType::Once, true);
+    const auto fadeOut = [group](float p) {
+        if (CanvasGroup* g = group.Get()) g->SetAlpha(1.0f - p);
+    };
+    Timer::ProgressTimer(kFadeSeconds, ProgressCallBack::From(this, fadeOut), TimerType::Once, true);
 }
 
 Routine FuelProgress::ShowProgress(Ref<UiImage> img, float target) {

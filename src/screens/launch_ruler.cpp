@@ -47,29 +47,23 @@ void LaunchRuler::OnEnter(const UIArgs&) {
     entry->group = &ComponentTool::GetOrAddComponent<CanvasGroup>(gameObject());
     entry->group->SetAlpha(0.0f);
     gameObject().SetActive(true);
-    Timer::ProgressTimer(kFadeSeconds,
-                         ProgressCallBack::From(this,
-                                                [entry](float p) {
-                                                    if (CanvasGroup* g = entry->group.Get()) g->SetAlpha(p);
-                                                }),
-                         TimerType::Once, true);
+
+    const auto fadeIn = [entry](float p) {
+        if (CanvasGroup* g = entry->group.Get()) g->SetAlpha(p);
+    };
+    Timer::ProgressTimer(kFadeSeconds, ProgressCallBack::From(this, fadeIn), TimerType::Once, true);
+
     entry->Height = 0.0f;
-    LogicNodeMgr::Instance()->SendEvent(GameEvenKey::GetRocketHeight,
-                                        CallBackItem<float>::From(this, [entry](float h) { entry->Height = h; }));
-    Timer::DelayTimer(
-        kAnswerWaitSeconds,
-        DelayCallBack::From(this,
-                            [this, entry]() {
-                                Timer::ProgressTimer(
-                                    kCountSeconds,
-                                    ProgressCallBack::From(this,
-                                                           [entry](float p) {
-                                                               if (UiText* t = entry->text.Get())
-                                                                   ShowCount(*t, CountedValue(entry->Height, p));
-                                                           }),
-                                    TimerType::Once, true);
-                            }),
-        TimerType::Once, true);
+    const auto storeHeight = [entry](float h) { entry->Height = h; };
+    LogicNodeMgr::Instance()->SendEvent(GameEvenKey::GetRocketHeight, CallBackItem<float>::From(this, storeHeight));
+
+    const auto count = [entry](float p) {
+        if (UiText* t = entry->text.Get()) ShowCount(*t, CountedValue(entry->Height, p));
+    };
+    const auto startCount = [this, count]() {
+        Timer::ProgressTimer(kCountSeconds, ProgressCallBack::From(this, count), TimerType::Once, true);
+    };
+    Timer::DelayTimer(kAnswerWaitSeconds, DelayCallBack::From(this, startCount), TimerType::Once, true);
 }
 
 void LaunchRuler::Describe(Fields<LaunchRuler>& f) { f.Field("rulerValueText", &LaunchRuler::rulerValueText); }
