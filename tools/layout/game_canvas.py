@@ -122,15 +122,16 @@ fuel = node("FuelProgress", rect((0, 0), (96, 460)), [
 ], pos=(40, 150), oid="fuel", active=False)
 
 pulse_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.7, "value": 1}]}
-guide = node("GameGuide", rect((0.5, 0), (900, 330)), [{"type": "GameGuide"}], [
+guide = node("GameGuide", rect((0.5, 0.5), (900, 330)), [{"type": "GameGuide"}], [
     node("Ring", rect((0.5, 1), (180, 180)), [
         image(WHITE, "Ring", thickness=14),
         {"type": "UIAnimation", "animationMode": "PingPong", "animationType": "LocalScale",
          "startVector3": [1, 1, 1], "targetVector3": [1.22, 1.22, 1], "animationCurveShow": pulse_curve},
-    ], [node("Dot", rect(size=(70, 70)), [image(WHITE, "Circle")])], pos=(0, -20)),
+    ], [node("Dot", rect(size=(70, 70)), [image(WHITE, "Circle")])], pos=(0, 40)),
+    node("Plate", rect((0.5, 0), (760, 170)), [image(SHADE, "RoundedRect", cornerRadius=85)], pos=(0, -14)),
     label("Text", "TOUCH TO START", 68, (0.5, 0), (0, 50), (900, 90), outline=True),
     label("Hint", "drag to steer", 48, (0.5, 0), (0, 0), (900, 60), outline=True),
-], pos=(0, 600), oid="guide", active=False)
+], pos=(0, 170), oid="guide", active=False)  # above the rocket, over the course ahead
 
 game_panel = node("GamePanel", rect(stretch=(0, 0, 0, 0)), [
     {"type": "UIGamePanel", "gameStartGuide": "#guide", "gameProgress": "#progress", "fuelProgress": "#fuel"},
