@@ -2,10 +2,12 @@
 // window, input or sound (tools and CI smoke runs). It exits 1 when the start scene does not load
 // or the game logged an error line, so a smoke run cannot report a broken game as a success.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
 #include "engine/engine.h"
+#include "platform/analytics/native_analytics.h"
 #include "screens/game_components.h"
 
 int main(int argc, char** argv) {
@@ -19,12 +21,26 @@ int main(int argc, char** argv) {
     cl.Int("--rate", "HZ", &rate, 1, 1000, "frames per second of game time (default 60)");
     cl.Text("--scene", "NAME", &scene, "scene to start (default Loading)");
     cl.Flag("--tap", &tap, "tap the middle of the screen after one second, starting the run");
+    std::optional<std::string> analyticsUrl;
+    bool dumpAnalytics = false;
+    cl.Custom(
+        "--analytics-url", "URL",
+        [&analyticsUrl](std::string_view text, std::string&) {
+            analyticsUrl = std::string(text);
+            return true;
+        },
+        "send analytics to this collector (http or https; empty: keep them queued)");
+    cl.Flag("--dump-analytics", &dumpAnalytics, "print the analytics queue of the data folder and exit");
     if (const auto result = cl.Parse(argc, argv); result != apogee::CommandLine::Result::Run)
         return apogee::CommandLine::ExitCode(result);
+    if (dumpAnalytics) return apogee::NativeAnalytics::DumpQueue(stdout, stderr) ? 0 : 1;
 
     apogee::RegisterGameComponents();
     apogee::EngineDef def;
     def.assetRoot = APOGEE_DEFAULT_ASSET_DIR;
+    auto analytics = apogee::NativeAnalytics::ForProgram(analyticsUrl ? &*analyticsUrl : nullptr, "headless");
+    apogee::NativeAnalytics& reports = *analytics;
+    def.analytics = std::move(analytics);
     apogee::Engine engine(std::move(def));
     int warnings = 0;
     int errors = 0;
@@ -32,6 +48,7 @@ int main(int argc, char** argv) {
         if (level == apogee::LogLevel::Warning) ++warnings;
         if (level == apogee::LogLevel::Error) ++errors;
     });
+    reports.RouteLogTo(engine.log());
     // A phone-sized screen, so layouts and touches land where they would on a phone.
     engine.input().SetScreenSize(720, 1280);
     if (!engine.LoadSceneNow(scene)) {

@@ -52,6 +52,39 @@ NativeAnalytics::NativeAnalytics(NativeAnalyticsDef def)
     }
 }
 
+std::unique_ptr<NativeAnalytics> NativeAnalytics::ForProgram(const std::string* urlOption, std::string platform) {
+    NativeAnalyticsDef def;
+    def.url = urlOption ? *urlOption : analytics::BuiltInCollectorUrl();
+    def.platform = std::move(platform);
+    return std::make_unique<NativeAnalytics>(std::move(def));
+}
+
+bool NativeAnalytics::DumpQueue(std::FILE* out, std::FILE* err, const std::string& folder) {
+    const std::string where = folder.empty() ? FileSettingsStore::DefaultFolder() : folder;
+    if (where.empty()) {
+        std::fprintf(err, "no data folder is known (HOME is not set): there is no analytics queue\n");
+        return false;
+    }
+    const std::string path = (std::filesystem::path(where) / NativeAnalyticsDef{}.fileName).string();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        std::fprintf(out, "0 events queued in %s (no queue yet)\n", path.c_str());
+        return true;
+    }
+    std::string error;
+    auto queue = AnalyticsQueue::Open(path, {}, &error);
+    if (!queue) {
+        std::fprintf(err, "%s\n", error.c_str());
+        return false;
+    }
+    if (!error.empty()) std::fprintf(err, "%s\n", error.c_str());
+    for (const std::string& record : queue->All()) std::fprintf(out, "%s\n", record.c_str());
+    std::fprintf(out, "%lld events queued in %s (%lld bytes), %lld dropped by the cap and not yet reported\n",
+                 static_cast<long long>(queue->Count()), path.c_str(), static_cast<long long>(queue->Bytes()),
+                 static_cast<long long>(queue->Dropped()));
+    return true;
+}
+
 NativeAnalytics::~NativeAnalytics() {
     if (m_worker.joinable()) {
         {

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,6 +52,12 @@ struct NativeAnalyticsDef {
 class NativeAnalytics final : public Analytics {
 public:
     explicit NativeAnalytics(NativeAnalyticsDef def = {});
+    // A program's backend: the URL given on its command line when there was one (empty: none),
+    // else the build's (APOGEE_ANALYTICS_URL); the queue in the data folder.
+    static std::unique_ptr<NativeAnalytics> ForProgram(const std::string* urlOption, std::string platform);
+    // Prints the queue in the data folder, one record per line, then a summary line; false when
+    // there is no queue to read (the reason on `err`).
+    static bool DumpQueue(std::FILE* out, std::FILE* err, const std::string& folder = {});
     ~NativeAnalytics() override;
     NativeAnalytics(const NativeAnalytics&) = delete;
     NativeAnalytics& operator=(const NativeAnalytics&) = delete;
