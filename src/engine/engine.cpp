@@ -16,6 +16,7 @@ Engine::Engine(EngineDef def)
       m_haptics(def.haptics ? std::move(def.haptics) : std::make_unique<CountingHaptics>()),
       m_browser(def.browser ? std::move(def.browser) : std::make_unique<RecordingBrowser>()),
       m_analytics(def.analytics ? std::move(def.analytics) : std::make_unique<RecordingAnalytics>()),
+      m_audio(def.audio ? std::move(def.audio) : std::make_unique<RecordingAudio>()),
       m_resources(std::make_unique<Resources>(*this)),
       m_assetRoot(std::move(def.assetRoot)) {
     m_time.SetFixedDeltaTime(def.fixedStep);
@@ -329,6 +330,8 @@ void Engine::ForEachModule(void (EngineModule::*hook)(Engine&)) {
 
 void Engine::Step(float deltaSeconds) {
     Time& t = m_time;
+    // At the first frame rather than in the constructor, so the programs' log sinks see its line.
+    if (!m_audio->Started()) m_audio->Start(m_log);
     ++t.m_frameCount;
     const float unscaled = std::clamp(deltaSeconds, 0.0f, t.m_maximumDeltaTime);
     t.m_unscaledDeltaTime = unscaled;
@@ -359,6 +362,7 @@ void Engine::Step(float deltaSeconds) {
     m_scheduler.RunEndOfFrame(t.m_frameCount, t.m_time);
     FlushDestroys();
     ServeSceneLoad();
+    m_audio->Update(unscaled);
 }
 
 void Engine::Quit() {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio.h"
 #include "engine/engine_log.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -44,6 +45,7 @@ struct EngineDef {
     std::unique_ptr<Haptics> haptics;         // counting haptics when empty
     std::unique_ptr<Browser> browser;         // recording browser when empty
     std::unique_ptr<Analytics> analytics;     // recording analytics when empty
+    std::unique_ptr<Audio> audio;             // silent recording audio when empty
     bool consoleLog = true;
 };
 
@@ -74,6 +76,8 @@ public:
     Haptics& haptics() { return *m_haptics; }
     Browser& browser() { return *m_browser; }
     Analytics& analytics() { return *m_analytics; }
+    // Started before the first frame's input; updated (fades) after each frame.
+    Audio& audio() { return *m_audio; }
     Resources& resources();
     Scheduler& scheduler() { return m_scheduler; }
     const std::string& AssetRoot() const { return m_assetRoot; }
@@ -171,6 +175,7 @@ private:
     std::unique_ptr<Haptics> m_haptics;
     std::unique_ptr<Browser> m_browser;
     std::unique_ptr<Analytics> m_analytics;
+    std::unique_ptr<Audio> m_audio;
     std::unique_ptr<Resources> m_resources;
     Scheduler m_scheduler;
     std::string m_assetRoot;
