@@ -1,0 +1,113 @@
+#include "platform/analytics_record.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace apogee {
+namespace {
+
+TEST(AnalyticsRecord, CarriesTheReportAndWhatEveryRecordNamesAndReadsBack) {
+    const AnalyticsReport report{.sdk = "level", .event = "level_fail", .level = "3", .attempt = 0};
+    const AnalyticsRecord r = AnalyticsRecord::From(report, "0123abcd", 7, 1766553600123, "4b45537", "linux");
+    EXPECT_EQ(r.ToJson(),
+              "{\"session\":\"0123abcd\",\"seq\":7,\"sdk\":\"level\",\"event\":\"level_fail\",\"level\":\"3\","
+              "\"attempt\":0,\"time\":1766553600123,\"build\":\"4b45537\",\"platform\":\"linux\"}");
+    AnalyticsRecord back;
+    std::string error;
+    ASSERT_TRUE(AnalyticsRecord::Parse(r.ToJson(), back, error)) << error;
+    EXPECT_EQ(back.ToJson(), r.ToJson());
+}
+
+TEST(AnalyticsRecord, TextThatIsNotUtf8IsReplacedNotThrown) {
+    const AnalyticsReport report{.sdk = "app", .event = "design\xff", .level = ""};
+    const std::string json = AnalyticsRecord::From(report, "s", 1, 0, "b", "p").ToJson();
+    AnalyticsRecord back;
+    std::string error;
+    ASSERT_TRUE(AnalyticsRecord::Parse(json, back, error)) << error;
+    EXPECT_EQ(back.event, "design\xEF\xBF\xBD");
+}
+
+TEST(AnalyticsRecord, ParseNamesTheFieldThatIsWrong) {
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const std::string good = R"("sdk":"level","event":"e","level":"1","attempt":0,"time":1,"build":"b","platform":"p")";
+    const Case cases[] = {
+        {"[1]", "not a JSON object"},
+        {"{\"seq\":1,", "not a JSON object"},
+        {R"({"seq":1,"sdk":"level","event":"e","level":"1","attempt":0,"time":1,"build":"b","platform":"p"})",
+         "\"session\" is missing or not text"},
+        {R"({"session":"s","seq":"1","sdk":"level","event":"e","level":"1","attempt":0,"time":1,"build":"b",
+             "platform":"p"})",
+         "\"seq\" is missing or not a whole number"},
+        {R"({"session":"s","seq":1.5,"sdk":"level","event":"e","level":"1","attempt":0,"time":1,"build":"b",
+             "platform":"p"})",
+         "\"seq\" is missing or not a whole number"},
+        {R"({"session":"s","seq":0,"sdk":"level","event":"e","level":"1","attempt":0,"time":1,"build":"b",
+             "platform":"p"})",
+         "\"seq\" must be 1 or more"},
+        {R"({"session":"","seq":1,"sdk":"level","event":"e","level":"1","attempt":0,"time":1,"build":"b",
+             "platform":"p"})",
+         "\"session\" must be 1 to 64 characters"},
+        {R"({"session":"s","seq":1,"sdk":"level","event":"e","level":1,"attempt":0,"time":1,"build":"b",
+             "platform":"p"})",
+         "\"level\" is missing or not text"},
+        {R"({"session":"s","seq":1,"sdk":"level","event":"e","level":"1","attempt":9999999999,"time":1,"build":"b",
+             "platform":"p"})",
+         "\"attempt\" is out of range"},
+    };
+    for (const Case& c : cases) {
+        AnalyticsRecord r;
+        std::string error;
+        EXPECT_FALSE(AnalyticsRecord::Parse(c.json, r, error)) << c.json;
+        EXPECT_EQ(error, c.error) << c.json;
+    }
+    AnalyticsRecord r;
+    std::string error;
+    EXPECT_TRUE(AnalyticsRecord::Parse("{\"session\":\"s\",\"seq\":1," + good + "}", r, error)) << error;
+}
+
+TEST(AnalyticsRecord, OnlyHttpAndHttpsUrlsWithAHostAreCollectors) {
+    struct Case {
+        const char* url;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8787/events", true},
+        {"https://collect.example.com/v1", true},
+        {"HTTPS://collect.example.com", true},
+        {"", false},
+        {"ftp://example.com/", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"http://", false},
+        {"http:///path", false},
+        {"https://exa mple.com", false},
+        {"http://example.com/\n", false},
+        {"example.com", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(analytics::IsCollectorUrl(c.url), c.ok) << c.url;
+}
+
+TEST(AnalyticsRecord, SessionIdsAreRandomHexNotRepeated) {
+    std::set<std::string> ids;
+    for (int i = 0; i < 100; ++i) {
+        const std::string id = analytics::NewSessionId();
+        ASSERT_EQ(id.size(), 32u);
+        EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
+        ids.insert(id);
+    }
+    EXPECT_EQ(ids.size(), 100u);
+}
+
+TEST(AnalyticsRecord, BatchBodyCarriesTheRecordsInOrderAndTheDropCount) {
+    EXPECT_EQ(analytics::BatchJson({"{\"a\":1}", "{\"b\":2}"}, 3),
+              "{\"schema\":1,\"dropped\":3,\"events\":[{\"a\":1},{\"b\":2}]}");
+    EXPECT_EQ(analytics::BatchJson({}, 0), "{\"schema\":1,\"dropped\":0,\"events\":[]}");
+}
+
+}  // namespace
+}  // namespace apogee
