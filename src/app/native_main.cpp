@@ -174,7 +174,14 @@ int RunWindow(const Options& o) {
         return 1;
     }
     if (!o.selftest) std::printf("Apogee: drag to steer, F12 saves a screenshot, Esc or Ctrl+Q quits.\n");
-    TouchLogger* logger = o.selftest ? &engine.CreateGameObject("TouchLogger").AddComponent<TouchLogger>() : nullptr;
+    // The logger outlives the scene changes the game makes on its own (Loading hands over to the play
+    // scene within a second), so the pointer below stays valid for the whole self-test.
+    TouchLogger* logger = nullptr;
+    if (o.selftest) {
+        GameObject& loggerObject = engine.CreateGameObject("TouchLogger");
+        engine.DontDestroyOnLoad(loggerObject);
+        logger = &loggerObject.AddComponent<TouchLogger>();
+    }
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
