@@ -1,0 +1,269 @@
+#include "levels/level_planner.h"
+
+#include <linux/futex.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+namespace apogee::tools {
+namespace {
+
+constexpr int kMaxKeepPerLane = 4;
+constexpr int kMaxKept = kLaneCount * kMaxKeepPerLane;
+constexpr int kMaxBranches = kMaxKept * kLaneCount;
+constexpr int kMaxSegments = 400;
+// A branch that waits this long for the planner's choice gives up (the planner has gone).
+constexpr double kOrphanSeconds = 120;
+
+enum Status : int32_t { kPending = 0, kAlive = 1, kBroken = 2, kAtPad = 3, kFailed = 4 };
+
+struct Branch {
+    int32_t status;
+    int32_t stages;
+};
+
+// The page the planner shares with every run it forks.
+struct Board {
+    std::atomic<uint32_t> generation;
+    std::atomic<uint32_t> reported;
+    int32_t keptCount;
+    int32_t kept[kMaxKept];  // slots of the last generation that branch, in the new generation's order
+    Branch branches[kMaxBranches];
+};
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
+
+uint32_t* Word(std::atomic<uint32_t>& a) { return reinterpret_cast<uint32_t*>(&a); }
+
+// Sleeps while *word == value, at most `seconds`.
+void FutexWait(std::atomic<uint32_t>& word, uint32_t value, double seconds) {
+    timespec t{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<double>(static_cast<time_t>(seconds))) * 1e9)};
+    syscall(SYS_futex, Word(word), FUTEX_WAIT, value, &t, nullptr, 0);
+}
+
+void FutexWakeAll(std::atomic<uint32_t>& word) { syscall(SYS_futex, Word(word), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0); }
+
+double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+void Report(Board& board, int slot, Status status, int stages) {
+    board.branches[slot].stages = stages;
+    board.branches[slot].status = status;
+    board.reported.fetch_add(1);
+    FutexWakeAll(board.reported);
+}
+
+// The life of one forked run after it reported as `slot` of `generation`: wait for the
+// planner's choice; when kept, fork one branch per lane, each running the next segment; repeat.
+[[noreturn]] void BranchLoop(Board& board, LevelRun& run, int segmentFrames, int slot, uint32_t generation) {
+    for (;;) {
+        const double since = Now();
+        while (board.generation.load() == generation) {
+            if (Now() - since > kOrphanSeconds) _exit(0);
+            FutexWait(board.generation, generation, 1.0);
+        }
+        ++generation;
+        int index = -1;
+        for (int i = 0; i < board.keptCount; ++i)
+            if (board.kept[i] == slot) index = i;
+        if (index < 0) _exit(0);
+        int lane = 0;
+        for (; lane < kLaneCount - 1; ++lane) {
+            const pid_t pid = fork();
+            if (pid == 0) break;  // the branch
+            if (pid < 0) Report(board, index * kLaneCount + lane, kFailed, 0);
+        }
+        // The last lane's branch runs on in this process.
+        slot = index * kLaneCount + lane;
+        run.SetTarget(LaneX(lane));
+        const int end = static_cast<int>(generation) * segmentFrames;
+        while (!run.PastCourse() && run.CourseFrame() < end) run.Step();
+        const RunOutcome& o = run.Outcome();
+        if (o.end == RunEnd::Broken) {
+            Report(board, slot, kBroken, 0);
+            _exit(0);
+        }
+        if (run.PastCourse()) {
+            Report(board, slot, kAtPad, o.stagesAtPad);
+            _exit(0);
+        }
+        Report(board, slot, kAlive, run.Stages());
+    }
+}
+
+int LaneChanges(const std::vector<int8_t>& lanes) {
+    int n = 0;
+    for (size_t i = 1; i < lanes.size(); ++i) n += lanes[i] != lanes[i - 1];
+    return n;
+}
+
+struct Candidate {
+    int slot;
+    int stages;
+    int changes;
+    std::vector<int8_t> path;
+};
+
+// Fewer stages is worse; at equal stages the calmer line (fewer lane changes, nearer the middle).
+bool Better(const Candidate& a, const Candidate& b) {
+    if (a.stages != b.stages) return a.stages > b.stages;
+    if (a.changes != b.changes) return a.changes < b.changes;
+    return a.slot < b.slot;
+}
+
+}  // namespace
+
+float LaneX(int lane) {
+    return -kLaneHalfWidth + 2.0f * kLaneHalfWidth * static_cast<float>(lane) / static_cast<float>(kLaneCount - 1);
+}
+
+float SteeringPlan::TargetAt(int courseFrame) const {
+    if (lanes.empty()) return 0;
+    const size_t segment = static_cast<size_t>(std::max(0, courseFrame) / std::max(1, segmentFrames));
+    return LaneX(lanes[std::min(segment, lanes.size() - 1)]);
+}
+
+const RunOutcome& PlayPlan(LevelRun& run, const SteeringPlan& plan, int maxFrames) {
+    while (run.Loaded() && run.Outcome().end == RunEnd::Running && run.Outcome().frames < maxFrames) {
+        run.SetTarget(plan.TargetAt(run.CourseFrame()));
+        run.Step();
+    }
+    return run.Outcome();
+}
+
+PlanResult PlanLevel(const PlannerDef& def) {
+    PlanResult result;
+    result.plan.segmentFrames = def.segmentFrames;
+    const int keepPerLane = std::clamp(def.keepPerLane, 1, kMaxKeepPerLane);
+    void* page = mmap(nullptr, sizeof(Board), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) {
+        result.error = "cannot map the planner's shared page";
+        return result;
+    }
+    Board& board = *new (page) Board{};
+    // Branches outlive the parents that forked them: this process reaps them all.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    std::fflush(nullptr);
+
+    const pid_t root = fork();
+    if (root == 0) {
+        LevelRun run(def.run);
+        if (!run.Loaded()) {
+            Report(board, 0, kFailed, 0);
+            _exit(0);
+        }
+        while (!run.OnCourse() && run.Outcome().end == RunEnd::Running && run.Outcome().frames < 600) run.Step();
+        if (!run.OnCourse()) {
+            Report(board, 0, kFailed, 0);
+            _exit(0);
+        }
+        Report(board, 0, kAlive, run.Stages());
+        BranchLoop(board, run, def.segmentFrames, 0, 0);
+    }
+    if (root < 0) {
+        result.error = "cannot fork the planner's first run";
+        munmap(page, sizeof(Board));
+        return result;
+    }
+
+    auto reap = [] {
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+        }
+    };
+    // Waits for `expected` reports of the current generation.
+    auto waitReports = [&](uint32_t expected) {
+        const double since = Now();
+        for (uint32_t seen; (seen = board.reported.load()) < expected;) {
+            if (Now() - since > def.generationTimeout) return false;
+            FutexWait(board.reported, seen, 0.05);
+            reap();
+        }
+        return true;
+    };
+
+    std::vector<Candidate> kept{{0, 0, 0, {}}};
+    Candidate best{-1, 0, 0, {}};
+    bool failed = false;
+    uint32_t expected = 1;
+    for (int segment = 0;; ++segment) {
+        if (!waitReports(expected)) {
+            result.error = "the planner's runs did not report within " + std::to_string(def.generationTimeout) +
+                           " s (segment " + std::to_string(segment) + ")";
+            failed = true;
+            break;
+        }
+        std::vector<Candidate> alive;
+        for (uint32_t slot = 0; slot < expected; ++slot) {
+            const Branch& b = board.branches[slot];
+            Candidate c;
+            c.slot = static_cast<int>(slot);
+            c.stages = b.stages;
+            if (segment > 0) {
+                c.path = kept[slot / kLaneCount].path;
+                c.path.push_back(static_cast<int8_t>(slot % kLaneCount));
+            }
+            c.changes = LaneChanges(c.path);
+            if (b.status == kFailed) {
+                result.error = segment == 0 ? "the level did not start (no play scene, rocket or run)"
+                                            : "a planner run could not be forked";
+                failed = true;
+            } else if (b.status == kAtPad) {
+                if (best.slot < 0 || Better(c, best)) best = c;
+            } else if (b.status == kAlive) {
+                alive.push_back(std::move(c));
+            }
+        }
+        if (failed) break;
+        result.branches += static_cast<int>(expected);
+        result.segments = segment;
+        std::sort(alive.begin(), alive.end(), Better);
+        std::vector<Candidate> next;
+        int perLane[kLaneCount] = {};
+        for (Candidate& c : alive) {
+            const int lane = c.path.empty() ? kLaneCount / 2 : c.path.back();
+            if (perLane[lane] >= keepPerLane) continue;
+            ++perLane[lane];
+            next.push_back(std::move(c));
+        }
+        if (segment >= kMaxSegments) next.clear();
+        // Publish the choice: the kept runs branch, the others end.
+        board.keptCount = static_cast<int32_t>(next.size());
+        for (size_t i = 0; i < next.size(); ++i) {
+            board.kept[i] = next[i].slot;
+        }
+        for (Branch& b : board.branches) b = {};
+        board.reported.store(0);
+        kept = std::move(next);
+        expected = static_cast<uint32_t>(kept.size()) * kLaneCount;
+        board.generation.fetch_add(1);
+        FutexWakeAll(board.generation);
+        if (kept.empty()) break;
+    }
+    if (failed) {
+        // Whoever still waits ends at the next choice.
+        board.keptCount = 0;
+        board.generation.fetch_add(1);
+        FutexWakeAll(board.generation);
+    }
+    // Every forked run ends on its own once it is not kept; wait for them all.
+    while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    munmap(page, sizeof(Board));
+    if (failed) return result;
+    result.ok = true;
+    if (best.slot >= 0) {
+        result.plan.lanes = best.path;
+        result.searchedStages = best.stages;
+    }
+    return result;
+}
+
+}  // namespace apogee::tools

@@ -1,0 +1,59 @@
+#pragma once
+// LevelPlanner: the planning bot. It searches the steering of one level through time for the
+// line that brings the most stages to the launch pad, playing the real game headless: the
+// course is cut into segments of a fixed number of frames, and in each segment the finger
+// steers the rocket to one of five lane positions (x = -2 .. 2). A beam of runs advances one
+// segment at a time; each kept run branches into the five lanes, and of the branches only the
+// best few at each lane (by stages carried, then fewer lane changes) go on — a dynamic
+// programme over (segment, lane) that keeps a little more than one run per cell.
+//
+// The runs are real engines in forked processes: a branch is a fork of its parent at the end
+// of the parent's segment, so no run is ever replayed from the start and the branches of a
+// segment run side by side on the machine's cores. A shared page carries the branches' results
+// up and the choice of the survivors down. The found plan is then played once more from the
+// start in this process, and that replay's outcome is the answer (it must agree with the search:
+// the game is deterministic).
+//
+// POSIX only (fork, shared memory, futex); the window and web games never plan.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "levels/level_run.h"
+
+namespace apogee::tools {
+
+// Lane positions the planner and the random runs steer to.
+constexpr int kLaneCount = 5;
+float LaneX(int lane);
+
+// A steering plan: one lane per segment of `segmentFrames` course frames; the last lane holds.
+struct SteeringPlan {
+    int segmentFrames = 30;
+    std::vector<int8_t> lanes;
+    float TargetAt(int courseFrame) const;
+};
+
+// Plays `plan` on `run` until the run ends (or maxFrames).
+const RunOutcome& PlayPlan(LevelRun& run, const SteeringPlan& plan, int maxFrames = 60 * 60);
+
+struct PlannerDef {
+    LevelRunDef run;
+    int segmentFrames = 30;
+    int keepPerLane = 2;             // runs kept at each lane after each segment
+    float generationTimeout = 300.0f;  // seconds to wait for a segment's branches before giving up
+};
+
+struct PlanResult {
+    bool ok = false;           // false: the search itself failed (error says why)
+    std::string error;
+    SteeringPlan plan;         // the best line found (empty when every line breaks up)
+    int searchedStages = 0;    // stages at the pad the search saw for it (0: none reached it)
+    int segments = 0;          // segments searched
+    int branches = 0;          // runs forked in all
+};
+
+PlanResult PlanLevel(const PlannerDef& def);
+
+}  // namespace apogee::tools

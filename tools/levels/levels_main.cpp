@@ -1,0 +1,27 @@
+// apogee_levels: the level tools as one program. `apogee_levels check-levels [options]` proves
+// every level, `apogee_levels replay FILE` plays a run record and prints its outcome and state
+// hash, `apogee_levels soak [options]` plays many levels in a row. The headless game offers the
+// same commands (`apogee_headless check-levels ...`).
+#include <cstdio>
+#include <string_view>
+
+#include "levels/level_commands.h"
+
+int main(int argc, char** argv) {
+    const char* usage = "usage: apogee_levels check-levels|replay FILE|soak|trace [options] (each command answers --help)\n";
+    if (argc < 2) {
+        std::fputs(usage, stderr);
+        return 2;
+    }
+    const std::string_view command = argv[1];
+    if (command == "--help" || command == "-h") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    const int rc = apogee::tools::RunLevelCommand(argc - 1, argv + 1, APOGEE_DEFAULT_ASSET_DIR);
+    if (rc < 0) {
+        std::fprintf(stderr, "apogee_levels: unknown command \"%s\"\n%s", argv[1], usage);
+        return 2;
+    }
+    return rc;
+}
