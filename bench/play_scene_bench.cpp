@@ -1,91 +1,86 @@
-// The real play scene from the assets: the frame that reloads it (a new attempt: the old scene
-// torn down, the ten layouts, four environments, rocket, canvas and rig built anew) and a frame of
-// the run on level 1 (the rocket running, pick-ups flying in, the HUD, the camera), with the heap
-// allocations of each. Headless: simulation only, no drawing.
+// The real play scene from the assets, headless (simulation only, no drawing):
+//   BM_PlaySceneReload    a retry or next: the frame that serves the scene load (the old scene
+//                         torn down, the new one built) and the new scene's first frame (its
+//                         start hooks), timed together; counters split the two
+//   BM_PlaySceneRunFrame  a frame of the scripted level 1 run (play_run.h): pick-ups flying in,
+//                         a wall hit, the camera following, the HUD
+// Heap allocations: per frame over every frame, and per steady frame (one in which no object
+// was made or freed: no pick-up added, no stage knocked off, no effect spawned).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
-#include <string>
 
 #include "alloc_counter.h"
-#include "engine/engine.h"
-#include "engine/transform.h"
-#include "gameplay/character_control.h"
-#include "screens/game_components.h"
+#include "play_run.h"
 
-namespace apogee {
+namespace apogee::bench {
 namespace {
 
-constexpr float kStep = 1.0f / 60;
+using Clock = std::chrono::steady_clock;
 
-std::string AssetDir() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/../assets";
-}
-
-struct PlayScene {
-    PlayScene() : engine(MakeDef()) {
-        engine.input().SetScreenSize(1080, 1920);
-        engine.LoadSceneNow("PlayScene");
-        engine.Step(kStep);
-    }
-    static EngineDef MakeDef() {
-        RegisterGameComponents();
-        EngineDef def;
-        def.assetRoot = AssetDir();
-        def.consoleLog = false;
-        return def;
-    }
-    // A new attempt, started with a touch outside the buttons.
-    void StartRun() {
-        engine.LoadScene("PlayScene");
-        engine.Step(kStep);
-        engine.Step(kStep);
-        engine.input().FingerDown(0, {540, 1200});
-        engine.Step(kStep);
-        engine.input().FingerUp(0, {540, 1200});
-        for (int i = 0; i < 30; ++i) engine.Step(kStep);
-    }
-    float RocketZ() const { return engine.FindObjectOfType<CharacterControl>()->transform().Position().z; }
-    Engine engine;
-};
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void BM_PlaySceneReload(benchmark::State& state) {
-    PlayScene scene;
+    PlayRun run;
+    Engine& engine = run.engine();
     uint64_t allocs = 0;
+    double loadMs = 0, firstMs = 0, worstMs = 0;
     for (auto _ : state) {
-        scene.engine.LoadScene("PlayScene");
-        const uint64_t before = bench::AllocCount();
-        scene.engine.Step(kStep);  // the load is served at the end of this frame
-        allocs += bench::AllocCount() - before;
-        state.PauseTiming();
-        scene.engine.Step(kStep);  // the new scene's first frame
-        state.ResumeTiming();
+        engine.LoadScene("PlayScene");
+        const uint64_t before = AllocCount();
+        const Clock::time_point t0 = Clock::now();
+        engine.Step(PlayRun::kStep);  // the load is served at the end of this frame
+        const Clock::time_point t1 = Clock::now();
+        engine.Step(PlayRun::kStep);  // the new scene's first frame
+        const Clock::time_point t2 = Clock::now();
+        allocs += AllocCount() - before;
+        loadMs += Ms(t1 - t0);
+        firstMs += Ms(t2 - t1);
+        worstMs = std::max({worstMs, Ms(t1 - t0), Ms(t2 - t1)});
     }
-    state.counters["objects"] = static_cast<double>(scene.engine.ObjectCount());
-    state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations());
+    state.counters["objects"] = static_cast<double>(engine.ObjectCount());
+    state.counters["allocs"] = static_cast<double>(allocs) / n;
+    state.counters["load_frame_ms"] = loadMs / n;
+    state.counters["first_frame_ms"] = firstMs / n;
+    state.counters["worst_frame_ms"] = worstMs;
 }
 BENCHMARK(BM_PlaySceneReload)->Unit(benchmark::kMillisecond);
 
 void BM_PlaySceneRunFrame(benchmark::State& state) {
-    PlayScene scene;
-    scene.StartRun();
-    uint64_t allocs = 0;
-    int64_t frames = 0;
+    PlayRun run;
+    Engine& engine = run.engine();
+    uint64_t allocs = 0, steadyAllocs = 0;
+    int64_t frames = 0, steadyFrames = 0, allocFrames = 0, attempts = 1;
     for (auto _ : state) {
-        const uint64_t before = bench::AllocCount();
-        scene.engine.Step(kStep);
-        allocs += bench::AllocCount() - before;
+        const size_t objects = engine.ObjectCount();
+        const uint64_t before = AllocCount();
+        const bool running = run.StepRun();
+        const uint64_t made = AllocCount() - before;
+        allocs += made;
+        allocFrames += made ? 1 : 0;
+        if (engine.ObjectCount() == objects) {
+            ++steadyFrames;
+            steadyAllocs += made;
+        }
         ++frames;
-        if (frames % 300 == 0 && scene.RocketZ() > 90) {  // the pad is near: a new attempt
+        if (!running) {
             state.PauseTiming();
-            scene.StartRun();
+            run.Restart();
+            ++attempts;
             state.ResumeTiming();
         }
     }
     state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(frames);
+    state.counters["steady_allocs"] =
+        static_cast<double>(steadyAllocs) / static_cast<double>(std::max<int64_t>(steadyFrames, 1));
+    state.counters["steady_share"] = static_cast<double>(steadyFrames) / static_cast<double>(frames);
+    state.counters["alloc_frames"] = static_cast<double>(allocFrames);
+    state.counters["attempts"] = static_cast<double>(attempts);
 }
 BENCHMARK(BM_PlaySceneRunFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace apogee
+}  // namespace apogee::bench

@@ -8,15 +8,11 @@
 // batches, particles, UI quads, heap allocations per frame.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
-
 #include "alloc_counter.h"
 #include "app/showcase_scene.h"
 #include "engine/engine.h"
 #include "engine/render/render_world.h"
-#include "platform/gl/egl_offscreen.h"
-#include "platform/gl/gl_renderer.h"
+#include "gl_target.h"
 
 namespace apogee {
 namespace {
@@ -69,20 +65,8 @@ void BM_RenderBuildFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderBuildFrame)->Unit(benchmark::kMicrosecond);
 
-struct GlTarget {
-    std::unique_ptr<gl::EglOffscreen> target;
-    gl::GlRenderer renderer;
-    std::string error;
-    bool ok = false;
-    GlTarget() {
-        target = gl::EglOffscreen::Create(kWidth, kHeight, 4, &error);
-        ok = target && renderer.Init(&error);
-        if (ok) renderer.SetFramebuffer(target->Framebuffer());
-    }
-};
-
 void RunGl(benchmark::State& state, bool waitForPicture) {
-    GlTarget gl;
+    bench::GlTarget gl(kWidth, kHeight);
     if (!gl.ok) {
         state.SkipWithError(("no offscreen GL ES 3 context: " + gl.error).c_str());
         return;

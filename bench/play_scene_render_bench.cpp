@@ -1,0 +1,85 @@
+// The render cost of the real play scene mid-run (level 1, the scripted run of play_run.h just
+// past the wall hit: the broken stage falling, smoke, the camera following, the HUD):
+//   BM_PlaySceneBuildFrame  the render model's frame builder (culling, batching, shadows,
+//                           particles, UI quads): engine only, no GPU
+//   BM_PlaySceneDrawGl      the same frame built and handed to OpenGL ES offscreen (CPU time of
+//                           the submission; the picture is waited for outside the timing), for
+//                           the draw calls, triangles and state changes GL is given
+// Counters: renderers seen and drawn, batches, instances, particles, UI quads, heap allocations
+// per frame, and for GL the draw calls.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "alloc_counter.h"
+#include "engine/render/render_world.h"
+#include "gl_target.h"
+#include "play_run.h"
+
+namespace apogee::bench {
+namespace {
+
+constexpr int kRunFrames = 505;  // the wall was hit a few frames ago
+
+void RunTo(PlayRun& run) {
+    while (run.RunFrame() < kRunFrames) run.StepRun();
+}
+
+void Report(benchmark::State& state, const RenderFrame& f, uint64_t allocs) {
+    state.counters["renderers"] = f.stats.renderers;
+    state.counters["visible"] = f.stats.visible;
+    state.counters["batches"] = f.stats.batches;
+    state.counters["instances"] = f.stats.instances;
+    state.counters["particles"] = f.stats.particles;
+    state.counters["ui_quads"] = f.stats.uiQuads;
+    state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
+}
+
+void BM_PlaySceneBuildFrame(benchmark::State& state) {
+    PlayRun run;
+    RunTo(run);
+    RenderWorld& world = run.engine().Module<RenderWorld>();
+    RenderFrame frame;
+    world.BuildFrame(frame);
+    const uint64_t before = AllocCount();
+    for (auto _ : state) {
+        world.BuildFrame(frame);
+        benchmark::DoNotOptimize(frame.instances.data());
+    }
+    Report(state, frame, AllocCount() - before);
+}
+BENCHMARK(BM_PlaySceneBuildFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PlaySceneDrawGl(benchmark::State& state) {
+    PlayRun run;
+    GlTarget gl(run.engine().input().ScreenWidth(), run.engine().input().ScreenHeight());
+    if (!gl.ok) {
+        state.SkipWithError(("no offscreen GL ES 3 context: " + gl.error).c_str());
+        return;
+    }
+    RunTo(run);
+    RenderWorld& world = run.engine().Module<RenderWorld>();
+    RenderFrame frame;
+    RenderStats stats;
+    for (int i = 0; i < 3; ++i) {  // meshes, textures and the atlas uploaded before timing
+        world.BuildFrame(frame);
+        stats = gl.renderer.DrawFrame(frame);
+        gl::EglOffscreen::Finish();
+    }
+    const uint64_t before = AllocCount();
+    for (auto _ : state) {
+        world.BuildFrame(frame);
+        stats = gl.renderer.DrawFrame(frame);
+        state.PauseTiming();
+        gl::EglOffscreen::Finish();
+        state.ResumeTiming();
+    }
+    Report(state, frame, AllocCount() - before);
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["state_changes"] = stats.stateChanges;
+}
+BENCHMARK(BM_PlaySceneDrawGl)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace apogee::bench
