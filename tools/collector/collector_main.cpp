@@ -5,9 +5,12 @@
 //       --port 0 picks a free port, written to --port-file once listening
 //   apogee_collector report --db analytics.db
 //       per level: starts, completions, fails, retries and the completion rate
+//   apogee_collector events --db analytics.db
+//       every stored record, one JSON line each, in the order they first arrived
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,7 +27,8 @@ void OnSignal(int) { g_stop = 1; }
 
 constexpr const char* kUsage =
     "usage: apogee_collector serve --db FILE [--host HOST] [--port PORT] [--port-file FILE]\n"
-    "       apogee_collector report --db FILE\n";
+    "       apogee_collector report --db FILE\n"
+    "       apogee_collector events --db FILE\n";
 
 int Serve(int argc, char** argv) {
     std::string db;
@@ -74,28 +78,39 @@ int Serve(int argc, char** argv) {
     return 0;
 }
 
-int Report(int argc, char** argv) {
+// Opens the database a reading command names; null (the reason printed) when it does not exist
+// or is not the collector's.
+std::unique_ptr<apogee::CollectorStore> OpenToRead(const char* command, const char* summary, int argc, char** argv,
+                                                   int& exitCode) {
     std::string db;
-    apogee::CommandLine cl("apogee_collector report", "Prints the level funnel of a collector database.");
+    apogee::CommandLine cl(std::string("apogee_collector ") + command, summary);
     cl.Text("--db", "FILE", &db, "the collector's SQLite database");
-    if (const auto result = cl.Parse(argc, argv); result != apogee::CommandLine::Result::Run)
-        return apogee::CommandLine::ExitCode(result);
+    if (const auto result = cl.Parse(argc, argv); result != apogee::CommandLine::Result::Run) {
+        exitCode = apogee::CommandLine::ExitCode(result);
+        return nullptr;
+    }
+    exitCode = 1;
     if (db.empty()) {
-        std::fprintf(stderr, "apogee_collector report: --db FILE is required\n%s", kUsage);
-        return 2;
+        std::fprintf(stderr, "apogee_collector %s: --db FILE is required\n%s", command, kUsage);
+        exitCode = 2;
+        return nullptr;
     }
     if (std::FILE* f = std::fopen(db.c_str(), "rb")) {
         std::fclose(f);
     } else {
         std::fprintf(stderr, "apogee_collector: %s does not exist\n", db.c_str());
-        return 1;
+        return nullptr;
     }
     std::string error;
     auto store = apogee::CollectorStore::Open(db, &error);
-    if (!store) {
-        std::fprintf(stderr, "apogee_collector: %s\n", error.c_str());
-        return 1;
-    }
+    if (!store) std::fprintf(stderr, "apogee_collector: %s\n", error.c_str());
+    return store;
+}
+
+int Report(int argc, char** argv) {
+    int exitCode = 0;
+    const auto store = OpenToRead("report", "Prints the level funnel of a collector database.", argc, argv, exitCode);
+    if (!store) return exitCode;
     const auto events = store->Events();
     std::set<std::string> sessions;
     for (const auto& e : events) sessions.insert(e.session);
@@ -106,12 +121,22 @@ int Report(int argc, char** argv) {
     return 0;
 }
 
+int Events(int argc, char** argv) {
+    int exitCode = 0;
+    const auto store =
+        OpenToRead("events", "Prints every stored record, one JSON line each, in arrival order.", argc, argv, exitCode);
+    if (!store) return exitCode;
+    for (const auto& e : store->Events()) std::printf("%s\n", e.ToJson().c_str());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string_view command = argc > 1 ? argv[1] : "";
     if (command == "serve") return Serve(argc - 1, argv + 1);
     if (command == "report") return Report(argc - 1, argv + 1);
+    if (command == "events") return Events(argc - 1, argv + 1);
     if (command == "--help" || command == "-h") {
         std::fputs(kUsage, stdout);
         return 0;

@@ -10,6 +10,8 @@
 #include "app/web/web_game.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/ui_system.h"
+#include "platform/openal_audio.h"
+#include "platform/web/web_analytics.h"
 #include "platform/web/web_services.h"
 #include "screens/game_components.h"
 
@@ -71,10 +73,15 @@ int Run(int argc, char** argv) {
     def.settings = std::move(settings);
     def.haptics = std::make_unique<WebHaptics>();
     def.browser = std::make_unique<WebBrowser>();
+    def.audio = std::make_unique<OpenAlAudio>();
+    auto analytics = std::make_unique<WebAnalytics>();
+    WebAnalytics& reports = *analytics;
+    def.analytics = std::move(analytics);
     game.engine = std::make_unique<Engine>(std::move(def));
     Engine& engine = *game.engine;
     engine.log().AddSink(&WebPage::ConsoleSink);
     game.settings->SetLog(&engine.log());
+    reports.SetLog(&engine.log());
 
     std::string error;
     game.canvas = WebCanvas::Create({}, &error);
@@ -95,13 +102,17 @@ int Run(int argc, char** argv) {
         ++game.contextRestores;
         if (StartRenderer(game)) game.engine->log().Info("Apogee web: the WebGL context is back");
     });
-    game.page.OnVisibilityChanged([&game](bool hidden) {
+    // Sound waits for the page's first gesture (the browser keeps the audio context suspended until
+    // one) and stops with the game while the page is hidden.
+    const auto pauseAudio = [&game] { game.engine->audio().SetPaused(game.page.Hidden() || !game.page.GestureSeen()); };
+    pauseAudio();
+    game.page.OnVisibilityChanged([&game, pauseAudio](bool hidden) {
+        pauseAudio();
         game.lastFrameMs = 0;
         game.engine->log().Info(hidden ? "Apogee web: page hidden, game paused" : "Apogee web: page shown, resumed");
     });
-    // The audio engine starts its sounds from here once it exists; the page has already resumed
-    // the audio contexts inside this same gesture.
-    game.page.OnFirstGesture([] {});
+    // The page has already resumed the audio contexts inside this same gesture.
+    game.page.OnFirstGesture(pauseAudio);
 
     engine.input().SetScreenSize(game.canvas->Width(), game.canvas->Height());
     engine.Module<UiSystem>().SetSafeArea(game.canvas->SafeArea());
