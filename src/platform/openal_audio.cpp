@@ -25,20 +25,24 @@ ALCcontext* Context(void* c) { return static_cast<ALCcontext*>(c); }
 
 #if defined(__EMSCRIPTEN__)
 // window.apogeeAudio: the page's view of the game's sound (its Web Audio context and how many
-// effects were started), read by the browser tests and handy in a console.
+// effects were started), read by the browser tests and handy in a console. The script is
+// stringified by the preprocessor, so clang-format must not touch it (it splits "===").
+// clang-format off
 EM_JS(void, apogee_audio_expose, (), {
     var find = function() {
-        if (typeof AL == = "undefined" || !AL || !AL.currentCtx) return null;
+        if (typeof AL === "undefined" || !AL || !AL.currentCtx) return null;
         return AL.currentCtx.audioCtx || null;
     };
-    window.apogeeAudio = {played : 0, context : find, state : function(){var ctx = find();
-    return ctx ? ctx.state : "none";
-        },
-};
+    window.apogeeAudio = {
+        played: 0,
+        context: find,
+        state: function() { var ctx = find(); return ctx ? ctx.state : "none"; }
+    };
 });
 EM_JS(void, apogee_audio_note_play, (), {
     if (window.apogeeAudio) window.apogeeAudio.played++;
 });
+// clang-format on
 #else
 void apogee_audio_expose() {}
 void apogee_audio_note_play() {}
@@ -202,6 +206,14 @@ bool OpenAlAudio::StartVoice(SoundEffect effect, float pitch, float gain) {
 #if defined(APOGEE_HAS_OPENAL)
     if (!m_context) return false;
     Reap();
+    Voice* free = nullptr;
+    for (Voice& v : m_voices)
+        if (!v.busy) {
+            free = &v;
+            break;
+        }
+    // No source left (every spare still fading): the new effect is dropped, nothing else cut.
+    if (!free) return false;
     // Past the cap the oldest voice gives way, fading out on its source.
     int sounding = 0;
     Voice* oldest = nullptr;
@@ -211,13 +223,6 @@ bool OpenAlAudio::StartVoice(SoundEffect effect, float pitch, float gain) {
             if (!oldest || v.order < oldest->order) oldest = &v;
         }
     if (sounding >= kMaxVoices && oldest) oldest->fadeRate = std::max(oldest->gain, 0.001f) / kFadeSeconds;
-    Voice* free = nullptr;
-    for (Voice& v : m_voices)
-        if (!v.busy) {
-            free = &v;
-            break;
-        }
-    if (!free) return false;
     free->busy = true;
     free->gain = gain;
     free->fadeRate = 0;
@@ -241,11 +246,12 @@ void OpenAlAudio::Update(float unscaledDeltaSeconds) {
     const float dt = std::max(unscaledDeltaSeconds, 0.0f);
     for (Voice& v : m_voices) {
         if (!v.busy || v.fadeRate == 0) continue;
-        v.gain -= v.fadeRate * dt;
+        // A voice is stopped only once it has been at zero gain for a frame: no step at the end.
         if (v.gain <= 0) {
             Free(v);
             continue;
         }
+        v.gain = std::max(v.gain - v.fadeRate * dt, 0.0f);
 #if defined(APOGEE_HAS_OPENAL)
         alSourcef(v.source, AL_GAIN, v.gain);
 #endif
