@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
 # The web stage of ./test: builds the web preset (build/web: site/ and single/apogee.html), prints
 # the size report (scripts/web-size.sh, never fails on the budget) and runs the browser tests
-# (web/tests: node's test runner, playwright-core from web/package-lock.json, Debian's Chromium
-# headless with SwiftShader WebGL 2). Installs the npm packages with `npm ci` when they are
-# missing; the Debian packages (emscripten, brotli, chromium, nodejs, npm, fonttools) come from
-# scripts/setup-deps.sh. Screenshots and timings go to build/web-test-output/. Node.js 18 (Debian
-# 12's) or newer.
+# (web/tests: node's test runner) on three browser engines, one after the other:
+#   chromium  every web/tests/*.test.mjs; Debian's Chromium headless with SwiftShader WebGL 2,
+#             driven by playwright-core
+#   webkit    the engine-generic files (engines.test.mjs and any other that uses launchEngine);
+#             WebKitGTK's MiniBrowser through WebKitWebDriver (W3C WebDriver), under xvfb-run
+#   firefox   the same files; Debian's firefox-esr over WebDriver BiDi (puppeteer-core), in a
+#             window under xvfb-run (headless Firefox has no WebGL 2 here)
+# Installs the npm packages with `npm ci` when they are missing; the Debian packages (emscripten,
+# brotli, chromium, webkit2gtk-driver, firefox-esr, xvfb, nodejs, npm, fonttools) come from
+# scripts/setup-deps.sh. Screenshots and timings go to build/web-test-output/. Node.js 18
+# (Debian 12's) or newer.
 #
-#   scripts/web-test.sh                      build, size report, browser tests
+#   scripts/web-test.sh                      build, size report, browser tests on every engine
 #   scripts/web-test.sh --build-only         build and size report only
-#   scripts/web-test.sh -- <node args>       e.g. -- --test-name-pattern=drag
+#   scripts/web-test.sh -- <node args>       e.g. -- --test-name-pattern=drag (each engine's run)
 #
 # Environment: APOGEE_WEB_BUILD=<folder> builds there (same settings as the web preset) instead
 # of build/web, so a second checkout or a developer's own build never touches the preset's;
-# APOGEE_WEB_TEST_OUTPUT=<folder> for the screenshots and timings; APOGEE_CHROMIUM=<binary>.
-# With APOGEE_COUNTS=<file> (./test sets it) the line "browser <passed> <failed>" is added to it.
+# APOGEE_WEB_TEST_OUTPUT=<folder> for the screenshots and timings; APOGEE_BROWSER_ENGINES="chromium
+# webkit firefox" (the default) chooses the engines; APOGEE_CHROMIUM, APOGEE_FIREFOX,
+# APOGEE_WEBKIT_DRIVER and APOGEE_MINIBROWSER other binaries. With APOGEE_COUNTS=<file> (./test
+# sets it) the lines "browser-<engine> <passed> <failed>" and "browser <passed> <failed>" (all
+# engines) are added to it.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$APOGEE_ROOT"
@@ -59,17 +68,20 @@ scripts/web-size.sh "$build_dir"
 command -v node >/dev/null 2>&1 || die "node not found: install Debian's nodejs and npm (scripts/setup-deps.sh)"
 node_major=$(node -p 'process.versions.node.split(".")[0]')
 (( node_major >= 18 )) || die "the browser tests need Node.js 18 or newer (playwright-core's minimum); this is $(node --version)"
-# The playwright-core the lockfile pins, installed in web/node_modules.
+# The playwright-core and puppeteer-core the lockfile pins, installed in web/node_modules.
 npm_ready() {
     node -e '
-        const want = require("./web/package-lock.json").packages["node_modules/playwright-core"].version;
-        const have = require("./web/node_modules/playwright-core/package.json").version;
-        process.exit(want === have ? 0 : 1);' 2>/dev/null
+        const lock = require("./web/package-lock.json").packages;
+        for (const name of ["playwright-core", "puppeteer-core"]) {
+            const have = require(`./web/node_modules/${name}/package.json`).version;
+            if (lock[`node_modules/${name}`].version !== have) process.exit(1);
+        }' 2>/dev/null
 }
 if ! npm_ready; then
     command -v npm >/dev/null 2>&1 || die "npm not found: install Debian's npm (scripts/setup-deps.sh)"
     say "Installing the browser tests' npm packages (npm ci in web/)"
-    (cd web && npm ci --no-audit --no-fund --loglevel=error) || die "npm ci failed in web/"
+    # No package of the lockfile needs an install script; none may fetch a browser.
+    (cd web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error) || die "npm ci failed in web/"
 fi
 
 chromium=${APOGEE_CHROMIUM:-}
@@ -81,25 +93,83 @@ fi
 [[ -n "$chromium" ]] || die "Chromium not found: install Debian's chromium (scripts/setup-deps.sh) or set APOGEE_CHROMIUM"
 export APOGEE_CHROMIUM=$chromium
 
-say "Browser tests (node --test web/tests, $("$chromium" --version 2>/dev/null | head -n 1))"
+engines=(${APOGEE_BROWSER_ENGINES:-chromium webkit firefox})
+for e in "${engines[@]}"; do
+    case "$e" in chromium|webkit|firefox) ;; *) die "APOGEE_BROWSER_ENGINES: unknown engine '$e' (chromium, webkit, firefox)" ;; esac
+done
+# The files written against the engine-generic API run on every engine; the rest on Chromium.
+generic_files=($(grep -l 'launchEngine' web/tests/*.test.mjs || true))
 output=${APOGEE_WEB_TEST_OUTPUT:-build/web-test-output}
 mkdir -p "$output"
-rm -f "$output/timings.json"
-# The spec report for the reader, and TAP into a file for the counts.
-tap="$output/results.tap"
-rm -f "$tap"
-status=0
-node --test --test-reporter=spec --test-reporter-destination=stdout --test-reporter=tap \
-    --test-reporter-destination="$tap" "${node_args[@]}" web/tests/*.test.mjs || status=$?
-if [[ -f "$tap" ]]; then
-    passed=$(awk '/^# pass / { n = $3 } END { print n + 0 }' "$tap")
-    failed=$(awk '/^# fail / { n = $3 } END { print n + 0 }' "$tap")
-    note "browser tests: $passed passed, $failed failed"
-    [[ -n "${APOGEE_COUNTS:-}" ]] && echo "browser $passed $failed" >>"$APOGEE_COUNTS"
-fi
-timings=$output/timings.json
-if [[ -f "$timings" ]]; then
-    say "Time to first frame (ms after navigation start; reported, never failed)"
-    node -e 'const t = require(process.argv[1]); for (const [k, v] of Object.entries(t)) console.log(`    ${k.padEnd(28)} ${Math.round(v)}`);' "$PWD/$timings"
-fi
+rm -f "$output"/timings.json "$output"/first-frame-*.json "$output"/results*.tap
+export APOGEE_WEB_TEST_OUTPUT=$output
+
+status=0 total_passed=0 total_failed=0 engine_counts=()
+for engine in "${engines[@]}"; do
+    wrap=() files=("${generic_files[@]}") missing=""
+    case "$engine" in
+        chromium)
+            files=(web/tests/*.test.mjs)
+            version=$("$chromium" --version 2>/dev/null | head -n 1) ;;
+        webkit)
+            command -v WebKitWebDriver >/dev/null 2>&1 || [[ -n "${APOGEE_WEBKIT_DRIVER:-}" ]] ||
+                missing="WebKitWebDriver not found: install Debian's webkit2gtk-driver (scripts/setup-deps.sh)"
+            version="WebKitGTK $(dpkg-query -W -f='${Version}' libwebkit2gtk-4.1-0 2>/dev/null || echo '?')" ;;
+        firefox)
+            command -v firefox-esr >/dev/null 2>&1 || command -v firefox >/dev/null 2>&1 || [[ -n "${APOGEE_FIREFOX:-}" ]] ||
+                missing="Firefox not found: install Debian's firefox-esr (scripts/setup-deps.sh)"
+            version=$( (firefox-esr --version || firefox --version) 2>/dev/null | head -n 1) ;;
+    esac
+    if [[ "$engine" != chromium ]]; then
+        command -v xvfb-run >/dev/null 2>&1 || missing="xvfb-run not found: install Debian's xvfb and xauth (scripts/setup-deps.sh)"
+        wrap=(xvfb-run -a -s "-screen 0 1280x1024x24")
+    fi
+    (( ${#files[@]} )) || missing="no browser test files for $engine in web/tests"
+    if [[ -n "$missing" ]]; then
+        # Counted as a failure, so a machine without the engine never passes for it.
+        err "browser tests on $engine not run: $missing (or leave $engine out of APOGEE_BROWSER_ENGINES)"
+        engine_counts+=("$engine 0 1")
+        total_failed=$((total_failed + 1)) status=1
+        [[ -n "${APOGEE_COUNTS:-}" ]] && echo "browser-$engine 0 1" >>"$APOGEE_COUNTS"
+        continue
+    fi
+    say "Browser tests on $engine (node --test ${files[*]}; $version)"
+    # The spec report for the reader, and TAP into a file for the counts.
+    tap="$output/results-$engine.tap"
+    start=$SECONDS
+    APOGEE_ENGINE=$engine "${wrap[@]}" node --test --test-reporter=spec --test-reporter-destination=stdout \
+        --test-reporter=tap --test-reporter-destination="$tap" "${node_args[@]}" "${files[@]}" || status=1
+    passed=0 failed=0
+    if [[ -f "$tap" ]]; then
+        passed=$(awk '/^# pass / { n = $3 } END { print n + 0 }' "$tap")
+        failed=$(awk '/^# fail / { n = $3 } END { print n + 0 }' "$tap")
+    else
+        failed=1  # the runner did not even start
+        status=1
+    fi
+    note "browser tests on $engine: $passed passed, $failed failed ($(apogee_elapsed "$start"))"
+    engine_counts+=("$engine $passed $failed")
+    total_passed=$((total_passed + passed)) total_failed=$((total_failed + failed))
+    [[ -n "${APOGEE_COUNTS:-}" ]] && echo "browser-$engine $passed $failed" >>"$APOGEE_COUNTS"
+done
+[[ -n "${APOGEE_COUNTS:-}" ]] && echo "browser $total_passed $total_failed" >>"$APOGEE_COUNTS"
+
+# Time to first frame, per engine (the page's own performance.now() at its first frame).
+say "Time to first frame (ms after navigation start; reported, never failed)"
+node -e '
+    const fs = require("fs"), path = require("path"), dir = process.argv[1];
+    const row = (k, v) => console.log(`    ${k.padEnd(40)} ${v === null || v === undefined ? "-" : Math.round(v)}`);
+    const chromium = path.join(dir, "timings.json");
+    if (fs.existsSync(chromium))
+        for (const [k, v] of Object.entries(JSON.parse(fs.readFileSync(chromium, "utf8")))) row(`chromium ${k}`, v);
+    for (const f of fs.readdirSync(dir).filter((f) => /^first-frame-.*\.json$/.test(f)).sort()) {
+        const t = JSON.parse(fs.readFileSync(path.join(dir, f), "utf8"));
+        const engine = f.slice("first-frame-".length, -".json".length);
+        console.log(`    ${engine}: ${t.engine}, ${t.input} input`);
+        for (const [k, v] of Object.entries(t)) if (k.endsWith("Ms")) row(`${engine} ${k}`, v);
+    }' "$PWD/$output"
+for c in "${engine_counts[@]}"; do
+    read -r engine passed failed <<<"$c"
+    note "$(printf 'browser tests, %-9s %4d passed, %d failed' "$engine:" "$passed" "$failed")"
+done
 exit $status

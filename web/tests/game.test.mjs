@@ -22,7 +22,8 @@ import {
     waitForState,
     waitFrames,
 } from "./lib/browser.mjs";
-import { decodePng, imageStats, pixel } from "./lib/png.mjs";
+import { checkBuild, consoleErrors, near } from "./lib/checks.mjs";
+import { assertPictureNotBlank, pixel } from "./lib/png.mjs";
 import { startServer } from "./lib/server.mjs";
 
 const build = buildDir();
@@ -34,38 +35,16 @@ process.on("exit", () => {
     if (Object.keys(timings).length) fs.writeFileSync(path.join(output, "timings.json"), JSON.stringify(timings, null, 2) + "\n");
 });
 
-function consoleErrors(log) {
-    return log.console.filter((m) => m.type === "error").map((m) => m.text);
-}
-
 function assertCleanLog(log) {
     assert.deepEqual(log.errors, [], "page errors");
     assert.deepEqual(consoleErrors(log), [], "console errors");
     assert.deepEqual(log.failedRequests, [], "failed requests");
 }
 
-// Saves a screenshot and checks that it shows a picture: many colours, no colour covering most
-// of it, neither black nor white.
-// `region` ([x, y, width, height] in image pixels) limits the check to the game's canvas.
+// Saves a screenshot and checks that it shows a picture (png.mjs). `region` ([x, y, width,
+// height] in image pixels) limits the check to the game's canvas.
 async function assertScreenshotNotBlank(page, name, region) {
-    const file = path.join(output, name);
-    const png = await page.screenshot({ path: file });
-    const image = decodePng(png);
-    const stats = imageStats(image, region);
-    assert.ok(stats.colours >= 256, `${name}: only ${stats.colours} colours`);
-    assert.ok(stats.topShare < 0.6, `${name}: one colour covers ${(stats.topShare * 100).toFixed(1)}%`);
-    assert.ok(stats.meanBrightness > 16 && stats.meanBrightness < 245, `${name}: mean brightness ${stats.meanBrightness}`);
-    return { file, image, stats };
-}
-
-function near(actual, expected, what, tolerance = 0.01) {
-    assert.ok(Math.abs(actual - expected) <= tolerance, `${what}: ${actual}, expected ${expected}`);
-}
-
-function checkBuild() {
-    for (const f of ["index.html", "apogee.js", "apogee.wasm", "apogee.data"])
-        assert.ok(fs.existsSync(path.join(site, f)), `${path.join(site, f)} is missing: build the web preset first`);
-    assert.ok(fs.existsSync(singleFile), `${singleFile} is missing: build the web preset first`);
+    return assertPictureNotBlank(await page.screenshot(), path.join(output, name), region);
 }
 
 describe("web game, site build over HTTP", () => {
@@ -84,7 +63,7 @@ describe("web game, site build over HTTP", () => {
     }
 
     before(async () => {
-        checkBuild();
+        checkBuild(build);
         server = await startServer(site);
         browser = await launchBrowser();
     });
@@ -542,7 +521,7 @@ describe("web game, site build over HTTP", () => {
 describe("web game, single-file build from disk", () => {
     let browser;
     before(async () => {
-        checkBuild();
+        checkBuild(build);
         browser = await launchBrowser();
     });
     after(async () => browser?.close());

@@ -134,3 +134,6 @@ export function outputDir() {
     fs.mkdirSync(dir, { recursive: true });
     return dir;
 }
+
+// The engine-generic side: the same tests on Chromium, WebKit or Firefox (engines.mjs).
+export { ENGINES, ENGINE_INPUT, engineFromEnv, launchEngine } from "./engines.mjs";

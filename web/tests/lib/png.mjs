@@ -1,5 +1,7 @@
-// Decodes the PNG files Chromium writes (8-bit RGB or RGBA, not interlaced) with node's zlib, and
-// measures how much is in a picture.
+// Decodes the PNG files the browsers write (8-bit RGB or RGBA, not interlaced) with node's zlib,
+// and measures how much is in a picture.
+import assert from "node:assert/strict";
+import fs from "node:fs";
 import zlib from "node:zlib";
 
 export function decodePng(buffer) {
@@ -86,4 +88,18 @@ export function imageStats({ width, height, rgba }, region = [0, 0, width, heigh
 export function pixel({ width, rgba }, x, y) {
     const o = (y * width + x) * 4;
     return [rgba[o], rgba[o + 1], rgba[o + 2], rgba[o + 3]];
+}
+
+// Saves a screenshot (PNG bytes) as `file` and checks that it shows a picture: many colours, no
+// colour covering most of it, neither black nor white. `region` ([x, y, width, height] in image
+// pixels) limits the check to the game's canvas.
+export function assertPictureNotBlank(png, file, region) {
+    fs.writeFileSync(file, png);
+    const image = decodePng(png);
+    const stats = imageStats(image, region);
+    const name = file.split("/").pop();
+    assert.ok(stats.colours >= 256, `${name}: only ${stats.colours} colours`);
+    assert.ok(stats.topShare < 0.6, `${name}: one colour covers ${(stats.topShare * 100).toFixed(1)}%`);
+    assert.ok(stats.meanBrightness > 16 && stats.meanBrightness < 245, `${name}: mean brightness ${stats.meanBrightness}`);
+    return { file, image, stats };
 }

@@ -1,9 +1,11 @@
 // A static file server for the browser tests: node's http on 127.0.0.1, on a free port the
 // system picks. Serves one folder; every request is recorded so tests can check what a page
-// asked for.
+// asked for. setPrelude(html) puts a script first in every HTML page it serves from then on.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
+
+import { withPrelude } from "./prelude.mjs";
 
 const TYPES = {
     ".html": "text/html; charset=utf-8",
@@ -16,10 +18,17 @@ const TYPES = {
 
 export async function startServer(root) {
     const requests = [];
+    let prelude = "";
     const server = http.createServer((req, res) => {
         const url = new URL(req.url, "http://127.0.0.1");
         requests.push(url.pathname);
-        const file = path.resolve(root, "." + decodeURIComponent(url.pathname));
+        let file;
+        try {
+            file = path.resolve(root, "." + decodeURIComponent(url.pathname));
+        } catch {
+            res.writeHead(400, { "Content-Type": "text/plain" }).end("bad address");  // a malformed %-escape
+            return;
+        }
         if (!file.startsWith(path.resolve(root) + path.sep)) {
             res.writeHead(403).end();
             return;
@@ -33,7 +42,7 @@ export async function startServer(root) {
                 "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
                 "Cache-Control": "no-cache",
             });
-            res.end(data);
+            res.end(path.extname(file) === ".html" && prelude ? withPrelude(data.toString("utf8"), prelude) : data);
         });
     });
     await new Promise((resolve, reject) => {
@@ -44,6 +53,9 @@ export async function startServer(root) {
     return {
         origin: `http://127.0.0.1:${port}`,
         requests,
+        setPrelude: (html) => {
+            prelude = html || "";
+        },
         close: () => new Promise((resolve) => server.close(resolve)),
     };
 }
