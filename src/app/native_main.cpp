@@ -25,6 +25,7 @@
 #include "platform/gl/egl_offscreen.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/png_image.h"
+#include "platform/openal_audio.h"
 #include "screens/game_components.h"
 
 namespace apogee {
@@ -161,11 +162,13 @@ int RunWindow(const Options& o) {
         std::fprintf(stderr, "apogee_native: %s\n", error.c_str());
         return 1;
     }
-    Engine engine(MakeEngineDef(!o.selftest));
+    EngineDef def = MakeEngineDef(!o.selftest);
+    // Without a sound device it plays silently and says so in one info line.
+    def.audio = std::make_unique<OpenAlAudio>();
+    Engine engine(std::move(def));
     // The store was opened before the engine existed: hand it the log (lines it held come first).
     if (!o.selftest) static_cast<FileSettingsStore&>(engine.settings()).RouteLogTo(engine.log());
-    engine.log().Info("apogee_native: " + gl::GlRenderer::DescribeContext() +
-                      (window->AudioAvailable() ? "" : "; no audio device, running silent"));
+    engine.log().Info("apogee_native: " + gl::GlRenderer::DescribeContext());
     RenderWorld& world = engine.Module<RenderWorld>();
     world.SetBackend(&renderer);
     engine.input().SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
@@ -190,6 +193,7 @@ int RunWindow(const Options& o) {
     while (window->PollEvents(engine.input()) && !engine.QuitRequested()) {
         engine.input().SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
         const bool screenshot = window->TakeScreenshotRequest();
+        engine.audio().SetPaused(window->Paused());
         if (window->Paused()) {
             // Game time stands still; the last picture is redrawn when the window asks for it.
             wasPaused = true;

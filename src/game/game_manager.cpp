@@ -13,6 +13,7 @@
 #include "runtime/input_event_type.h"
 #include "runtime/log.h"
 #include "runtime/logic_node_mgr.h"
+#include "runtime/sound_fx.h"
 #include "runtime/timer.h"
 #include "ui/ui_args.h"
 #include "ui/ui_config.h"
@@ -34,6 +35,7 @@ constexpr uint32_t kListenedKeys[] = {GameEvenKey::GameStart,  GameEvenKey::Game
 void GameManager::ReadSettings() {
     SettingsStore& store = engine().settings();
     m_bIsSoundOn = store.GetInt(GameConfig::GameSound, GameConfig::DefaultGameSound) == 1;
+    SoundFx::SetSoundOn(m_bIsSoundOn);
     m_bIsHapticsOn = store.GetInt(GameConfig::GameHaptics, GameConfig::DefaultGameHaptics) == 1;
     m_iCurrentLevel = store.GetInt(GameConfig::GameLevel, GameConfig::DefaultGameLevel);
     m_iMoney = store.GetInt(GameConfig::GameMoney, GameConfig::DefaultGameMoney);
@@ -49,6 +51,9 @@ void GameManager::ReadSettings() {
 void GameManager::EnabelSound(bool enable) {
     m_bIsSoundOn = enable;
     engine().settings().SetInt(GameConfig::GameSound, enable ? 1 : 0);
+    SoundFx::SetSoundOn(enable);
+    // The switch's own click went unheard while muted: the toggle sounds once sound is back.
+    if (enable) SoundFx::Play(SoundEffect::UiToggle);
 }
 
 void GameManager::EnabelHaptics(bool enable) {

@@ -22,6 +22,7 @@
 #include "runtime/logic_node_mgr.h"
 #include "runtime/object_pool_manager.h"
 #include "runtime/object_pool_type.h"
+#include "runtime/sound_fx.h"
 #include "runtime/timer.h"
 #include "ui/ui_base.h"
 #include "ui/ui_config.h"
@@ -83,6 +84,7 @@ void CharacterControl::OnTriggerEnter(Collider& other) {
         ReduceRocketFloor(wall->GetAreaBox(transform().Position(), 0.15f), 0.2f);
     } else if (other.CompareTag(TagLayer::tagObstacleGround)) {
         Timer::DelayTimer(0.15f, MakeCallback<&CharacterControl::OnWaterEffectDelay>(this), TimerType::Once, true);
+        SoundFx::Play(SoundEffect::WearFizz, 1.0f, 0.5f);
         // Contacts can arrive before set-up (the first frame's physics runs before any start).
         if (hideCanvasTimer) hideCanvasTimer->Pause();
         if (destoryProgressTimer) destoryProgressTimer->Reset();
@@ -95,6 +97,7 @@ void CharacterControl::OnTriggerEnter(Collider& other) {
         LandPlanet(*planet);
         m_bIsMoveUp = false;
     } else if (other.CompareTag(TagLayer::tagObstacleGear)) {
+        SoundFx::Play(SoundEffect::GearClank);
         DestoryRocketFloor(1);
     } else if (other.CompareTag(TagLayer::tagObstacleBridge)) {
         DestroyAllFail();
@@ -159,6 +162,7 @@ void CharacterControl::LaunchRocket() {
 
 Routine CharacterControl::LoseRocketFloor() {
     // t = 0: the pad shakes.
+    SoundFx::Play(SoundEffect::Launch);
     if (Camera* camera = Camera::Main(engine())) Tweens::ShakePosition(camera->transform(), 5, 0.03f, 20, 90, true);
     m_hapticTimer = Timer::DelayTimer(0.1f, MakeCallback<&CharacterControl::LightShake>(this), TimerType::Loop, true);
     const std::shared_ptr<Timer> ticks = m_hapticTimer;
@@ -191,6 +195,7 @@ Routine CharacterControl::LoseRocketFloor() {
         const Vec3 from = transform().Position();
         for (Transform* booster : boosters)
             if (booster) Drop(*booster).AddExplosionForce(200, from, 5);
+        SoundFx::Play(SoundEffect::StageDrop, 0.8f);
         co_await WaitSeconds(0.5f);
     }
 
@@ -215,10 +220,12 @@ Routine CharacterControl::LoseRocketFloor() {
             }
         }
         m_bIsAddUpSpeed = true;
+        SoundFx::Burn(i);
         co_await WaitSeconds(0.6f);
         SetActive(flame, false);
         m_bIsAddUpSpeed = false;
         if (Transform* s = stage.Get()) Drop(*s);
+        SoundFx::Play(SoundEffect::StageDrop);
         m_iCurRocketFloorCount -= 1;
         LightShake();
         UpdateFuelProgress();
@@ -251,6 +258,7 @@ Routine CharacterControl::LoseRocketFloor() {
 
 void CharacterControl::LandPlanet(Planet& planet) {
     EndRun();
+    SoundFx::Play(SoundEffect::Landing);
     Send(GameEvenKey::CameraFollowReset, rocketUp.Get(), false);
     StopAllRoutines();
     UpdateEmoji(Emoji::Normal);
@@ -282,6 +290,7 @@ void CharacterControl::DestroyAllFail() {
     // The arrival and the launch end with the rocket: a wreck never launches or reports success.
     StopAllRoutines();
     EndRun();
+    SoundFx::Play(SoundEffect::BreakUp);
     m_bIsEnable = false;
     m_bIsMoveForward = false;
     m_bIsMoveHorizontal = false;

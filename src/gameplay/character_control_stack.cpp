@@ -17,6 +17,7 @@
 #include "runtime/log.h"
 #include "runtime/object_pool_manager.h"
 #include "runtime/object_pool_type.h"
+#include "runtime/sound_fx.h"
 #include "runtime/timer.h"
 #include "ui/ui_base.h"
 
@@ -42,6 +43,7 @@ void CharacterControl::CheckItemsInArea() {
 
 void CharacterControl::PickUpMinRocket() {
     if (m_iCurRocketFloorCount < m_iRocketMaxValue) AddRocketFloor();
+    SoundFx::PickUp(m_iCurRocketFloorCount);
 }
 
 void CharacterControl::AddRocketFloor() {
@@ -107,6 +109,7 @@ void CharacterControl::DestoryRocketFloor(int num) {
 
 void CharacterControl::ReduceRocketFloor(int num, float delayUpdate) {
     LightShake();
+    if (num > 0) SoundFx::Play(SoundEffect::WallThud);
     if (m_iCurRocketFloorCount - num <= 0) {
         DestroyAllFail();
         return;
@@ -195,6 +198,7 @@ void CharacterControl::UpdateFuelProgress() {
 void CharacterControl::UpdateDestoryRocket(float value) {
     if (GameObject* canvas = destoryCanvas.Get()) canvas->SetActive(true);
     if (UiImage* image = destoryProgress.Get()) image->SetFillAmount(1 - value);
+    if (value == 1) SoundFx::Play(SoundEffect::WearFizz);
     if (value == 1) DestoryRocketFloor(1);
 }
 

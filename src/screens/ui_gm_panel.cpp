@@ -8,6 +8,7 @@
 #include "game/game_config.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"
+#include "runtime/sound_fx.h"
 #include "screens/game_info.h"
 #include "screens/hide_or_show_ui.h"
 #include "ui/ui_config.h"
@@ -70,11 +71,13 @@ void UIGMPanel::UpdateView() {
 }
 
 void UIGMPanel::AddLevelBtnOnClick() {
+    SoundFx::Play(SoundEffect::UiClick);
     m_iCurrentLevel = std::min(m_iCurrentLevel + 1, m_iMaxLevel);
     UpdateView();
 }
 
 void UIGMPanel::RedLevelBtnOnClick() {
+    SoundFx::Play(SoundEffect::UiClick);
     m_iCurrentLevel = std::max(m_iCurrentLevel - 1, 1);
     UpdateView();
 }
@@ -86,11 +89,13 @@ void UIGMPanel::SliderSliceUpdate(float value) {
 }
 
 void UIGMPanel::StipLvBtnOnClick() {
+    SoundFx::Play(SoundEffect::UiClick);
     engine().settings().SetInt(GameConfig::GameLevel, m_iCurrentLevel);
     LogicNodeMgr::Instance()->SendEvent(GameEvenKey::GameRetry);
 }
 
 void UIGMPanel::ShowOrHideUIBtnOnClick() {
+    SoundFx::Play(SoundEffect::UiClick);
     m_bUIShow = !m_bUIShow;
     if (auto* list = ComponentCast<HideOrShowUI>(UIManager::Instance()->GetUIBase(UIConfig::HideOrShowUI)))
         list->EnableUIList(m_bUIShow);
@@ -98,7 +103,10 @@ void UIGMPanel::ShowOrHideUIBtnOnClick() {
     engine().settings().SetInt(GameConfig::UIStatus, m_bUIShow ? 1 : 0);
 }
 
-void UIGMPanel::HideGMBtnOnClick() { UIManager::Instance()->HideUI(GetName()); }
+void UIGMPanel::HideGMBtnOnClick() {
+    SoundFx::Play(SoundEffect::UiClick);
+    UIManager::Instance()->HideUI(GetName());
+}
 
 void UIGMPanel::RemoveHandlers() {
     RemoveFrom(hideGMBtn.Get(), MakeCallback<&UIGMPanel::HideGMBtnOnClick>(this));

@@ -3,6 +3,7 @@
 #include "engine/fields.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"
+#include "runtime/sound_fx.h"
 #include "screens/ui_game_panel.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
@@ -63,15 +64,22 @@ void UIHomPanel::Update() {
 }
 
 void UIHomPanel::GameStartBtnOnClick() {
+    SoundFx::Play(SoundEffect::UiClick);
     UiButton* start = gameStartBtn.Get();
     // Mid-run a press would send the camera back to the run view and arm the start touch again.
     if (!RunStarted()) LogicNodeMgr::Instance()->SendEvent(GameEvenKey::GameStart);
     if (start) start->gameObject().SetActive(false);
 }
 
-void UIHomPanel::SettingBtnOnClick() { UIManager::Instance()->ShowUI(UIConfig::SettingPanel); }
+void UIHomPanel::SettingBtnOnClick() {
+    SoundFx::Play(SoundEffect::UiClick);
+    UIManager::Instance()->ShowUI(UIConfig::SettingPanel);
+}
 
-void UIHomPanel::GMBtnOnClick() { UIManager::Instance()->ShowUI(UIConfig::GMPanel, UIArgs::Empty()); }
+void UIHomPanel::GMBtnOnClick() {
+    SoundFx::Play(SoundEffect::UiClick);
+    UIManager::Instance()->ShowUI(UIConfig::GMPanel, UIArgs::Empty());
+}
 
 void UIHomPanel::RemoveHandlers() {
     RemoveFrom(gameStartBtn.Get(), MakeCallback<&UIHomPanel::GameStartBtnOnClick>(this));

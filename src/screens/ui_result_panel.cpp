@@ -3,6 +3,7 @@
 #include "engine/fields.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"
+#include "runtime/sound_fx.h"
 #include "runtime/timer.h"
 #include "ui/ui_config.h"
 
@@ -45,9 +46,15 @@ void UIResultPanel::StartRuler() {
     if (UIBase* ruler = launchRuler.Get()) ruler->OnEnter(UIArgs::None());
 }
 
-void UIResultPanel::SendNext() { LogicNodeMgr::Instance()->SendEvent(GameEvenKey::GameNext); }
+void UIResultPanel::SendNext() {
+    SoundFx::Play(SoundEffect::UiClick);
+    LogicNodeMgr::Instance()->SendEvent(GameEvenKey::GameNext);
+}
 
-void UIResultPanel::SendRetry() { LogicNodeMgr::Instance()->SendEvent(GameEvenKey::GameRetry); }
+void UIResultPanel::SendRetry() {
+    SoundFx::Play(SoundEffect::UiClick);
+    LogicNodeMgr::Instance()->SendEvent(GameEvenKey::GameRetry);
+}
 
 void UIResultPanel::OnEnter(const UIArgs& args) {
     UpdateView(args);

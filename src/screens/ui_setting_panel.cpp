@@ -6,6 +6,7 @@
 #include "runtime/game_even_key.h"
 #include "runtime/log.h"
 #include "runtime/logic_node_mgr.h"
+#include "runtime/sound_fx.h"
 #include "screens/game_info.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
@@ -116,19 +117,30 @@ void UISettingPanel::HapticsTurnOn() {
     UpdateHapticsStatus(true);
 }
 
-void UISettingPanel::CloseBtnOnClick() { UIManager::Instance()->HideUI(GetName()); }
+void UISettingPanel::CloseBtnOnClick() {
+    SoundFx::Play(SoundEffect::UiClick);
+    UIManager::Instance()->HideUI(GetName());
+}
 
 void UISettingPanel::SoundBtnOnClick() {
+    SoundFx::Play(SoundEffect::UiToggle);
     if (UIAnimation* animation = m_soundAnimation.Get()) animation->ShowCurveAnimation();
 }
 
 void UISettingPanel::HapticsBtnOnClick() {
+    SoundFx::Play(SoundEffect::UiToggle);
     if (UIAnimation* animation = m_hapticsAnimation.Get()) animation->ShowCurveAnimation();
 }
 
-void UISettingPanel::PrivacyPolicyBtnOnClick() { OpenLink(privacyPolicyUrl, "PrivacyPolicyBtnOnClick"); }
+void UISettingPanel::PrivacyPolicyBtnOnClick() {
+    SoundFx::Play(SoundEffect::UiClick);
+    OpenLink(privacyPolicyUrl, "PrivacyPolicyBtnOnClick");
+}
 
-void UISettingPanel::UserTermsBtnOnClick() { OpenLink(userTermsUrl, "UserTermsBtnOnClick"); }
+void UISettingPanel::UserTermsBtnOnClick() {
+    SoundFx::Play(SoundEffect::UiClick);
+    OpenLink(userTermsUrl, "UserTermsBtnOnClick");
+}
 
 void UISettingPanel::OpenLink(const std::string& url, const char* caller) {
     // Only secure pages: a link edited into something else must not reach the system opener.
