@@ -142,7 +142,8 @@ TEST(PlaySound, ARunOnLevelOneChimesRisingThenRumblesBurnsEachStageAndLands) {
     ASSERT_GE(burns.size(), 1u);
     for (size_t i = 1; i < burns.size(); ++i) EXPECT_GT(burns[i].pitch, burns[i - 1].pitch) << "burn " << i;
     const size_t burnt = static_cast<size_t>(stages - game.Rocket().m_iCurRocketFloorCount);
-    EXPECT_EQ(static_cast<size_t>(sound.Count(SoundEffect::StageDrop)), burnt + 1) << "each burnt stage and the boosters";
+    EXPECT_EQ(static_cast<size_t>(sound.Count(SoundEffect::StageDrop)), burnt + 1)
+        << "each burnt stage and the boosters";
     EXPECT_EQ(heard[IndexOf(heard, SoundEffect::Burn) - 1], SoundEffect::StageDrop) << "the boosters' drop";
 }
 
@@ -165,7 +166,9 @@ TEST(PlaySound, EachObstacleSoundsAsItMeetsTheRocket) {
         {"a gear knocks the lowest of four stages off", standingGear(16), {}, 20, {{SoundEffect::GearClank, 1}}},
         // In the goo for about 0.7 s: the fizz as the rocket enters, and again as it wears a stage.
         {"dangerous ground wears a stage away",
-         [](SoundGame& g) { g.Place("Prefabs/DangerGround", {0, 0, 17}); },
+         [](SoundGame& g) {
+             g.Place("Prefabs/DangerGround", {0, 0, 17});
+         },
          {},
          21,
          {{SoundEffect::WearFizz, 2}}},

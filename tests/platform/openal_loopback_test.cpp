@@ -65,7 +65,9 @@ TEST(OpenAlLoopback, EffectsSoundWithoutClippingAndStartAndEndAtZero) {
                           {SoundEffect::WallThud, 1.0f}, {SoundEffect::GearClank, 1.0f},
                           {SoundEffect::WearFizz, 1.0f}, {SoundEffect::Launch, 1.0f},
                           {SoundEffect::Landing, 1.0f},  {SoundEffect::BreakUp, 1.0f},
-                          {SoundEffect::UiClick, 1.0f}};
+                          {SoundEffect::UiClick, 1.0f},  {SoundEffect::StageDrop, 0.8f},
+                          {SoundEffect::Burn, 1.0f},     {SoundEffect::Burn, std::exp2(9.0f / 12.0f)},
+                          {SoundEffect::UiToggle, 1.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(SoundEffectName(c.effect)) + " at pitch " + std::to_string(c.pitch));
         Loopback lb;
