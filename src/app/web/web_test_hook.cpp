@@ -1,6 +1,7 @@
 // The test hook of the web game: on pages opened with ?apogee-test, window.apogeeTest reports
 // what the engine saw (the touches of each frame with their phases, the frame count, game time,
-// canvas and safe area, settings) and reaches the engine's settings, browser and haptics.
+// canvas and safe area, settings, the scene and the rocket), describes scene objects by path (shown,
+// position, screen rect, text) and reaches the engine's settings, browser and haptics.
 #include <emscripten/emscripten.h>
 
 #include <cstdio>
@@ -10,8 +11,13 @@
 
 #include "app/web/web_game.h"
 #include "engine/input.h"
+#include "engine/game_object.h"
 #include "engine/render/render_world.h"
+#include "engine/transform.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "engine/ui/ui_text.h"
+#include "gameplay/character_control.h"
 
 extern "C" {
 int apogee_test_enabled();
@@ -76,6 +82,54 @@ void AppendRect(std::string& out, const UiRect& r) {
     Append(out, ",%.3f]", r.yMax);
 }
 
+void AppendVec3(std::string& out, const Vec3& v) {
+    Append(out, "[%.4f", v.x);
+    Append(out, ",%.4f", v.y);
+    Append(out, ",%.4f]", v.z);
+}
+
+// An object by its path of names from a root object ("Canvas/ResultPanel/ResultBtn").
+GameObject* FindByPath(Engine& engine, std::string_view path) {
+    size_t slash = path.find('/');
+    GameObject* o = engine.Find(path.substr(0, slash));
+    while (o && slash != std::string_view::npos) {
+        path = path.substr(slash + 1);
+        slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        GameObject* child = nullptr;
+        for (Transform* t : o->transform().Children())
+            if (t->gameObject().Name() == name) child = &t->gameObject();
+        o = child;
+    }
+    return o;
+}
+
+// What a player sees of one object: shown or not, where it is, its screen rect and text.
+std::string ObjectJson(Engine& engine, std::string_view path) {
+    GameObject* o = FindByPath(engine, path);
+    if (!o) return "null";
+    std::string out = "{\"shown\":";
+    out += o->ActiveInHierarchy() ? "true" : "false";
+    out += ",\"position\":";
+    AppendVec3(out, o->transform().Position());
+    out += ",\"rect\":";
+    const RectTransform* rect = o->GetComponent<RectTransform>();
+    if (rect) {
+        AppendRect(out, rect->ScreenRect());
+    } else {
+        out += "null";
+    }
+    out += ",\"text\":";
+    const UiText* text = o->GetComponent<UiText>();
+    if (text) {
+        AppendString(out, text->Text());
+    } else {
+        out += "null";
+    }
+    out += "}";
+    return out;
+}
+
 std::string StateJson(WebGame& game) {
     static const char* kPhases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
     Engine& engine = *game.engine;
@@ -120,6 +174,19 @@ std::string StateJson(WebGame& game) {
         Append(out, ":%.0f", value);
     }
     out += "}";
+    out += ",\"scene\":";
+    AppendString(out, engine.ActiveSceneName());
+    out += ",\"rocket\":";
+    if (const CharacterControl* rocket = engine.FindObjectOfType<CharacterControl>()) {
+        out += "{\"position\":";
+        AppendVec3(out, rocket->transform().Position());
+        Append(out, ",\"stages\":%.0f", rocket->m_iCurRocketFloorCount);
+        out += ",\"climbing\":";
+        out += rocket->m_bIsMoveUp ? "true" : "false";
+        out += "}";
+    } else {
+        out += "null";
+    }
     const FrameRecorder& recorder = engine.Module<FrameRecorder>();
     Append(out, ",\"touchCount\":%.0f", static_cast<double>(recorder.total));
     out += ",\"touches\":[";
@@ -172,6 +239,13 @@ EMSCRIPTEN_KEEPALIVE const char* apogee_test_state() {
     static std::string text;
     WebGame* game = TestGame();
     text = game ? apogee::web::StateJson(*game) : std::string("null");
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* apogee_test_object(const char* path) {
+    static std::string text;
+    WebGame* game = TestGame();
+    text = game && path ? apogee::web::ObjectJson(*game->engine, path) : std::string("null");
     return text.c_str();
 }
 

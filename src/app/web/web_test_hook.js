@@ -24,6 +24,11 @@ mergeInto(LibraryManager.library, {
             state: function () {
                 return JSON.parse(UTF8ToString(_apogee_test_state()));
             },
+            // A scene object by its path of names ("Canvas/ResultPanel/ResultBtn"): shown,
+            // position, screen rect (engine pixels from the bottom-left) and text; null when absent.
+            object: function (path) {
+                return withString(path, function (p) { return JSON.parse(UTF8ToString(_apogee_test_object(p))); });
+            },
             setSetting: function (key, value) {
                 withString(key, function (p) { _apogee_test_set_setting(p, value | 0); });
             },
