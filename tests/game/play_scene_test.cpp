@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_text.h"
 #include "game/game_config.h"
 #include "game/game_manager.h"
 #include "gameplay/character_control.h"
-#include "harness/harness.h"
+#include "real_game.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"
-#include "runtime/object_pool_manager.h"
-#include "screens/game_components.h"
 #include "screens/ui_hom_panel.h"
 #include "screens/ui_result_panel.h"
 #include "screens/ui_setting_panel.h"
@@ -27,61 +24,8 @@
 namespace apogee {
 namespace {
 
-using Reports = std::vector<std::string>;
-
-class RealGame {
-public:
-    explicit RealGame(const std::map<std::string, int, std::less<>>& stored = {}) {
-        RegisterGameComponents();
-        ObjectPoolManager::ResetInstanceForTests();
-        h->input().SetScreenSize(1080, 1920);
-        for (const auto& [key, value] : stored) h->settings().SetInt(key, value);
-    }
-
-    void Launch() {
-        ASSERT_TRUE(h->LoadSceneNow("Loading"));
-        h.Step(4);  // Prepare, the play scene's load, its start and the events it sent
-        ASSERT_EQ(h->ActiveSceneName(), "PlayScene");
-    }
-
-    template <class Panel>
-    Panel* Get(const char* name) {
-        return ComponentCast<Panel>(UIManager::Instance()->GetUIBase(name));
-    }
-    CharacterControl* Rocket() { return h->FindObjectOfType<CharacterControl>(); }
-    float RocketZ() { return Rocket() ? Rocket()->transform().Position().z : -1e9f; }
-
-    void TapButton(UiButton* button) {
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->gameObject().ActiveInHierarchy());
-        const RectTransform* rect = button->gameObject().GetComponent<RectTransform>();
-        ASSERT_NE(rect, nullptr);
-        h.Tap(rect->ScreenRect().Center());
-    }
-    // The middle of the screen, below the home screen's texts and above its buttons.
-    void TapOpenScreen() { h.Tap({540, 1100}); }
-
-    Reports LevelReports() {
-        Reports out;
-        for (const AnalyticsReport& r : static_cast<RecordingAnalytics&>(h->analytics()).reports)
-            if (r.sdk == "level") out.push_back(r.level.empty() ? r.event : r.event + " " + r.level);
-        return out;
-    }
-    const std::map<std::string, int, std::less<>>& Stored() {
-        return static_cast<MemorySettingsStore&>(h->settings()).Values();
-    }
-    // Steps until the result screen is up (at most `seconds` of game time).
-    bool WaitForResult(float seconds) {
-        for (double end = h->time().GameTimePrecise() + seconds; h->time().GameTimePrecise() < end;) {
-            h.Step();
-            const UIBase* result = Get<UIBase>(UIConfig::ResultPanel);
-            if (result && result->CurrentStatus() == UIStatus::Show) return true;
-        }
-        return false;
-    }
-
-    test::Harness h;
-};
+using test::RealGame;
+using test::Reports;
 
 TEST(PlayScene, FreshInstallShowsLevelOneAndNoMoneyWithoutFlowErrors) {
     RealGame game;

@@ -11,16 +11,13 @@
 #include "engine/audio.h"
 #include "engine/instantiate.h"
 #include "engine/resources.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_button.h"
 #include "game/game_config.h"
 #include "game/game_manager.h"
 #include "gameplay/character_control.h"
 #include "gameplay/obstacle_bridge.h"
 #include "gameplay/obstacle_gear.h"
-#include "harness/harness.h"
-#include "runtime/object_pool_manager.h"
-#include "screens/game_components.h"
+#include "real_game.h"
 #include "screens/ui_hom_panel.h"
 #include "screens/ui_result_panel.h"
 #include "screens/ui_setting_panel.h"
@@ -32,20 +29,11 @@ namespace {
 
 using Effects = std::vector<SoundEffect>;
 
-class SoundGame {
+// The real game with its ears: what the engine's recorder heard, the run steered, and real
+// prefabs put on the course.
+class SoundGame : public test::RealGame {
 public:
-    explicit SoundGame(const std::map<std::string, int, std::less<>>& stored = {}) {
-        RegisterGameComponents();
-        ObjectPoolManager::ResetInstanceForTests();
-        h->input().SetScreenSize(1080, 1920);
-        for (const auto& [key, value] : stored) h->settings().SetInt(key, value);
-    }
-
-    void Launch() {
-        ASSERT_TRUE(h->LoadSceneNow("Loading"));
-        h.Step(4);  // Prepare, the play scene's load, its start and the events it sent
-        ASSERT_EQ(h->ActiveSceneName(), "PlayScene");
-    }
+    using RealGame::RealGame;
 
     RecordingAudio& Sound() { return *h->audio().Recorder(); }
     // The effects heard since the last Clear, in order.
@@ -55,21 +43,6 @@ public:
         return out;
     }
 
-    template <class Panel>
-    Panel* Get(const char* name) {
-        return ComponentCast<Panel>(UIManager::Instance()->GetUIBase(name));
-    }
-    CharacterControl& Rocket() { return *h->FindObjectOfType<CharacterControl>(); }
-    float RocketZ() { return Rocket().transform().Position().z; }
-
-    void TapButton(UiButton* button) {
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(button->gameObject().ActiveInHierarchy());
-        const RectTransform* rect = button->gameObject().GetComponent<RectTransform>();
-        ASSERT_NE(rect, nullptr);
-        h.Tap(rect->ScreenRect().Center());
-    }
-    void TapOpenScreen() { h.Tap({540, 1100}); }
     // A drag that moves the rocket `units` sideways (the lane's 8 units span the screen).
     void Steer(float units) {
         const float pixels = units / 8.0f * 1080;
@@ -90,15 +63,18 @@ public:
         }
         return true;
     }
-    const std::map<std::string, int, std::less<>>& Stored() {
-        return static_cast<MemorySettingsStore&>(h->settings()).Values();
+    // Home screen -> settings -> a tap on the sound switch, the frame after it; nullptr when the
+    // settings screen did not open.
+    UISettingPanel* TapSoundSwitch() {
+        UIHomPanel* home = Get<UIHomPanel>(UIConfig::HomePanel);
+        if (!home) return nullptr;
+        TapButton(home->settingBtn.Get());
+        h.StepSeconds(1);
+        auto* settings = Get<UISettingPanel>(UIConfig::SettingPanel);
+        if (settings) TapButton(settings->soundBtn.Get());
+        h.Step();
+        return settings;
     }
-    bool ResultShown() {
-        const UIBase* result = Get<UIBase>(UIConfig::ResultPanel);
-        return result && result->CurrentStatus() == UIStatus::Show;
-    }
-
-    test::Harness h;
 };
 
 size_t IndexOf(const Effects& heard, SoundEffect effect) {
@@ -110,10 +86,11 @@ size_t IndexOf(const Effects& heard, SoundEffect effect) {
 TEST(PlaySound, ARunOnLevelOneChimesRisingThenRumblesBurnsEachStageAndLands) {
     SoundGame game;
     game.Launch();
+    ASSERT_NE(game.Rocket(), nullptr);
     EXPECT_EQ(game.Sound().total, 0) << "the play scene's start makes no sound";
     game.TapOpenScreen();
-    ASSERT_TRUE(game.StepUntil([&] { return game.Rocket().m_bIsMoveUp; }, 30)) << "no lift-off";
-    const int stages = game.Rocket().m_iCurRocketFloorCount;
+    ASSERT_TRUE(game.StepUntil([&] { return game.Rocket()->m_bIsMoveUp; }, 30)) << "no lift-off";
+    const int stages = game.Rocket()->m_iCurRocketFloorCount;
     ASSERT_GE(stages, 6) << "the middle line of level 1 has pick-ups enough for the boosters";
 
     // One chime per stage gained, each a step up the scale from the one before.
@@ -123,7 +100,7 @@ TEST(PlaySound, ARunOnLevelOneChimesRisingThenRumblesBurnsEachStageAndLands) {
         EXPECT_FLOAT_EQ(chimes[i].pitch, Audio::ScalePitch(static_cast<int>(i))) << "chime " << i;
     EXPECT_EQ(game.Sound().Count(SoundEffect::WallThud), 0) << "the middle line goes through the wall's gap";
 
-    ASSERT_TRUE(game.StepUntil([&] { return game.Rocket().IsRunOver(); }, 20)) << "the run never ended";
+    ASSERT_TRUE(game.StepUntil([&] { return game.Rocket()->IsRunOver(); }, 20)) << "the run never ended";
     game.h.StepSeconds(1);
     const Effects heard = game.Heard();
     const RecordingAudio& sound = game.Sound();
@@ -141,7 +118,7 @@ TEST(PlaySound, ARunOnLevelOneChimesRisingThenRumblesBurnsEachStageAndLands) {
     const std::vector<RecordingAudio::Played> burns = sound.Of(SoundEffect::Burn);
     ASSERT_GE(burns.size(), 1u);
     for (size_t i = 1; i < burns.size(); ++i) EXPECT_GT(burns[i].pitch, burns[i - 1].pitch) << "burn " << i;
-    const size_t burnt = static_cast<size_t>(stages - game.Rocket().m_iCurRocketFloorCount);
+    const size_t burnt = static_cast<size_t>(stages - game.Rocket()->m_iCurRocketFloorCount);
     EXPECT_EQ(static_cast<size_t>(sound.Count(SoundEffect::StageDrop)), burnt + 1)
         << "each burnt stage and the boosters";
     EXPECT_EQ(heard[IndexOf(heard, SoundEffect::Burn) - 1], SoundEffect::StageDrop) << "the boosters' drop";
@@ -199,7 +176,7 @@ TEST(PlaySound, EachObstacleSoundsAsItMeetsTheRocket) {
         if (c.course) c.course(game);
         game.TapOpenScreen();
         if (c.run) c.run(game);
-        ASSERT_TRUE(game.StepUntil([&] { return game.RocketZ() > c.untilZ || game.Rocket().IsRunOver(); }, 15));
+        ASSERT_TRUE(game.StepUntil([&] { return game.RocketZ() > c.untilZ || game.Rocket()->IsRunOver(); }, 15));
         game.h.StepSeconds(0.5f);
         for (const auto& [effect, count] : c.expected)
             EXPECT_EQ(game.Sound().Count(effect), count) << SoundEffectName(effect);
@@ -212,14 +189,8 @@ TEST(PlaySound, ButtonsClickAndTheSoundSwitchSilencesEverythingUntilItIsOnAgain)
     {
         SoundGame game;
         game.Launch();
-        UIHomPanel* home = game.Get<UIHomPanel>(UIConfig::HomePanel);
-        ASSERT_NE(home, nullptr);
-        game.TapButton(home->settingBtn.Get());
-        game.h.StepSeconds(1);
-        auto* settings = game.Get<UISettingPanel>(UIConfig::SettingPanel);
+        UISettingPanel* settings = game.TapSoundSwitch();
         ASSERT_NE(settings, nullptr);
-        game.TapButton(settings->soundBtn.Get());
-        game.h.Step();
         EXPECT_EQ(game.Heard(), (Effects{SoundEffect::UiClick, SoundEffect::UiToggle}));
         EXPECT_FALSE(game.h->audio().Muted()) << "muted before the knob has moved";
 
@@ -235,7 +206,7 @@ TEST(PlaySound, ButtonsClickAndTheSoundSwitchSilencesEverythingUntilItIsOnAgain)
         game.TapButton(settings->closeBtn.Get());
         game.h.StepSeconds(1);
         game.TapOpenScreen();
-        ASSERT_TRUE(game.StepUntil([&] { return game.ResultShown(); }, 60));
+        ASSERT_TRUE(game.WaitForResult(60));
         game.h.StepSeconds(2);
         auto* result = game.Get<UIResultPanel>(UIConfig::ResultPanel);
         ASSERT_NE(result, nullptr);
@@ -250,14 +221,8 @@ TEST(PlaySound, ButtonsClickAndTheSoundSwitchSilencesEverythingUntilItIsOnAgain)
     SoundGame game(device);
     game.Launch();
     EXPECT_TRUE(game.h->audio().Muted());
-    UIHomPanel* home = game.Get<UIHomPanel>(UIConfig::HomePanel);
-    ASSERT_NE(home, nullptr);
-    game.TapButton(home->settingBtn.Get());
-    game.h.StepSeconds(1);
-    auto* settings = game.Get<UISettingPanel>(UIConfig::SettingPanel);
+    UISettingPanel* settings = game.TapSoundSwitch();
     ASSERT_NE(settings, nullptr);
-    game.TapButton(settings->soundBtn.Get());
-    game.h.Step();
     EXPECT_EQ(game.Sound().total, 0) << "clicks while muted";
 
     // On again: the switch's toggle is heard as the manager applies it, then the run sounds.
