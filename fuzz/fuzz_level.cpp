@@ -1,0 +1,65 @@
+// A level layout (assets/Levels/Level1.json) through the loader, then, when accepted, through the
+// real play scene: level 1 with that layout, the first touch, a drag across the course and two
+// seconds of the run. A refused layout leaves nothing behind and names the file; an accepted one
+// never makes the play scene refuse to load.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/resources.h"
+#include "engine/scene_loader.h"
+#include "fuzz_common.h"
+
+namespace {
+
+using namespace apogee;
+
+struct World {
+    fuzz::AssetOverlay assets{"Levels"};
+    std::unique_ptr<Engine> engine = fuzz::MakeGameEngine(assets.Root());
+    fuzz::LogCapture log{*engine};
+    World() { fuzz::WarmPrefabs(*engine); }
+};
+
+constexpr float kStep = 1.0f / 60;
+constexpr const char* kLevel = "Levels/Level1";
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static World world;
+    Engine& engine = *world.engine;
+    fuzz::ClearScene(engine);
+    world.assets.Write("Levels/Level1.json", fuzz::Text(data, size));
+    const size_t before = engine.ObjectCount();
+    world.log.Clear();
+
+    ContentError error;
+    GameObject* layout = SceneLoader::LoadPrefab(engine, kLevel, error);
+    if (!layout) {
+        APOGEE_FUZZ_CHECK(error.text.find("Levels/Level1.json") != std::string::npos,
+                          "the refusal names the file: " + error.text);
+        engine.Step(kStep);
+        APOGEE_FUZZ_CHECK(engine.ObjectCount() == before,
+                          "a refused layout left " + std::to_string(engine.ObjectCount() - before) +
+                              " objects behind (" + error.text + ")");
+        return 0;
+    }
+    engine.resources().Add(kLevel, *layout);  // replaces the cached layout of the last input
+    engine.settings().SetInt("GameLevel", 1);
+
+    APOGEE_FUZZ_CHECK(engine.LoadSceneNow("PlayScene"),
+                      "the play scene refused an accepted layout:" + world.log.Dump());
+    engine.Step(kStep);
+    engine.Step(kStep);
+    engine.input().FingerDown(0, {540, 1200});
+    engine.Step(kStep);
+    for (int i = 1; i <= 20; ++i) {
+        engine.input().FingerMove(0, {540.0f + static_cast<float>(i % 10) * 40 - 200, 1200});
+        engine.Step(kStep);
+    }
+    engine.input().FingerUp(0, {540, 1200});
+    for (int i = 0; i < 100; ++i) engine.Step(kStep);
+    return 0;
+}

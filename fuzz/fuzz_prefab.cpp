@@ -1,0 +1,59 @@
+// Prefab text through the loader (assets/Fuzz/Input.json, beside the project's own prefabs, which
+// it may name). A refused prefab must leave nothing behind: no objects once the frame has freed
+// them, nothing cached, and an error naming the file. An accepted one is put into the scene,
+// played a few frames, cloned from the live copy, played on, and its template destroyed.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/game_object.h"
+#include "engine/instantiate.h"
+#include "engine/ref.h"
+#include "engine/resources.h"
+#include "engine/scene_loader.h"
+#include "fuzz_common.h"
+
+namespace {
+
+using namespace apogee;
+
+struct World {
+    fuzz::AssetOverlay assets{"Fuzz"};
+    std::unique_ptr<Engine> engine = fuzz::MakeGameEngine(assets.Root());
+    fuzz::LogCapture log{*engine};
+    World() { fuzz::WarmPrefabs(*engine); }
+};
+
+constexpr float kStep = 1.0f / 60;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static World world;
+    Engine& engine = *world.engine;
+    fuzz::ClearScene(engine);
+    world.assets.Write("Fuzz/Input.json", fuzz::Text(data, size));
+    const size_t before = engine.ObjectCount();
+    world.log.Clear();
+
+    ContentError error;
+    GameObject* prefab = SceneLoader::LoadPrefab(engine, "Fuzz/Input", error);
+    if (!prefab) {
+        APOGEE_FUZZ_CHECK(error.text.find("Fuzz/Input.json") != std::string::npos,
+                          "the refusal names the file: " + error.text);
+        APOGEE_FUZZ_CHECK(!engine.resources().IsCached("Fuzz/Input"), "a refused prefab is not cached");
+        engine.Step(kStep);
+        APOGEE_FUZZ_CHECK(engine.ObjectCount() == before,
+                          "a refused prefab left " + std::to_string(engine.ObjectCount() - before) +
+                              " objects behind (" + error.text + ")");
+        return 0;
+    }
+
+    const Ref<GameObject> tpl(*prefab);
+    const Ref<GameObject> copy(Instantiate(*prefab));
+    for (int i = 0; i < 3; ++i) engine.Step(kStep);
+    if (GameObject* live = copy.Get()) Instantiate(*live);
+    for (int i = 0; i < 3; ++i) engine.Step(kStep);
+    if (GameObject* t = tpl.Get()) engine.Destroy(*t);
+    return 0;
+}
