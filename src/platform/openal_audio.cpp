@@ -1,6 +1,7 @@
 #include "platform/openal_audio.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/engine_log.h"
 #include "engine/sound_synth.h"
@@ -47,6 +48,11 @@ EM_JS(void, apogee_audio_note_play, (), {
 void apogee_audio_expose() {}
 void apogee_audio_note_play() {}
 
+// OpenAL Soft reads its log level at its first call and by default writes an error line of its
+// own when no output opens; the game's info line says that once. ALSOFT_LOGLEVEL set by the
+// user still wins.
+void QuietLibraryLog() { setenv("ALSOFT_LOGLEVEL", "0", 0); }
+
 // ALC_SOFT_loopback's entry points, looked up at run time.
 struct LoopbackApi {
     LPALCLOOPBACKOPENDEVICESOFT open = nullptr;
@@ -54,6 +60,7 @@ struct LoopbackApi {
     LPALCRENDERSAMPLESSOFT render = nullptr;
     bool Present() {
         if (open) return true;
+        QuietLibraryLog();
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
         open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
@@ -103,6 +110,7 @@ void OpenAlAudio::OnStart(EngineLog& log) {
             device = nullptr;
         }
     } else {
+        QuietLibraryLog();
         device = alcOpenDevice(m_deviceName.empty() ? nullptr : m_deviceName.c_str());
     }
     const ALCint* contextAttributes = attributes;
