@@ -1,6 +1,8 @@
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/component_registry.h"
 #include "engine/resources.h"
@@ -63,6 +65,12 @@ GameObject& Engine::NewObject(std::string name) {
 void Engine::AddLive(Component& c) {
     c.m_engineSlot = static_cast<uint32_t>(m_live.size());
     m_live.push_back(&c);
+    m_liveReady.push_back(0);
+    UpdateReady(c);
+}
+
+void Engine::UpdateReady(const Component& c) {
+    if (c.m_engineSlot != Object::kNoSlot) m_liveReady[c.m_engineSlot] = c.m_started && c.m_enableCalled;
 }
 
 GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
@@ -127,6 +135,7 @@ void Engine::RegisterComponent(Component& c) {
 void Engine::ComponentEnabledChanged(Component& c, bool effective) {
     if (effective) {
         c.m_enableCalled = true;
+        UpdateReady(c);
         c.OnEnable();
         if (!c.m_started && !c.m_startQueued && !c.IsDestroyed()) {
             c.m_startQueued = true;
@@ -134,6 +143,7 @@ void Engine::ComponentEnabledChanged(Component& c, bool effective) {
         }
     } else {
         c.m_enableCalled = false;
+        UpdateReady(c);
         c.OnDisable();
     }
 }
@@ -174,6 +184,7 @@ void Engine::TearDown(GameObject& go) {
         m_scheduler.StopAll(c);
         if (c.m_enableCalled) {
             c.m_enableCalled = false;
+            UpdateReady(c);
             c.OnDisable();
         }
     }
@@ -195,6 +206,7 @@ void Engine::DestroyHook(Component& c) {
 void Engine::ReleaseLive(Component& c) {
     if (c.m_engineSlot == Object::kNoSlot) return;
     m_live[c.m_engineSlot] = nullptr;
+    m_liveReady[c.m_engineSlot] = 0;
     c.m_engineSlot = Object::kNoSlot;
     m_liveDirty = true;
 }
@@ -233,10 +245,12 @@ void Engine::CompactLists() {
     size_t kept = 0;
     for (Component* c : m_live)
         if (c) {
+            m_liveReady[kept] = m_liveReady[c->m_engineSlot];
             c->m_engineSlot = static_cast<uint32_t>(kept);
             m_live[kept++] = c;
         }
     m_live.resize(kept);
+    m_liveReady.resize(kept);
     kept = 0;
     for (auto& go : m_objects)
         if (go) {
@@ -256,6 +270,7 @@ void Engine::FlushDestroys() {
             m_scheduler.StopAll(*c);
             if (c->m_enableCalled) {
                 c->m_enableCalled = false;
+                UpdateReady(*c);
                 c->OnDisable();
             }
             DestroyHook(*c);
@@ -305,6 +320,7 @@ void Engine::RunStarts() {
         c->m_startQueued = false;
         if (c->m_started || !c->m_enableCalled) continue;
         c->m_started = true;
+        UpdateReady(*c);
         c->Start();
     }
     m_startQueue.clear();
@@ -314,8 +330,20 @@ template <class Hook>
 void Engine::RunHook(Hook hook) {
     // The list may grow during the loop; components added now wait for their start hook.
     const size_t count = m_live.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = m_live[i];
+    // Components of one object tree sit together, so the idle ones (inactive layouts) come in
+    // long runs: skipped eight bytes at a time. The bytes are read afresh as the loop goes, so a
+    // hook that disables or re-enables another component is seen as before.
+    for (size_t i = 0; i < count;) {
+        if (i + sizeof(uint64_t) <= count) {
+            uint64_t eight;
+            std::memcpy(&eight, m_liveReady.data() + i, sizeof eight);
+            if (eight == 0) {
+                i += sizeof eight;
+                continue;
+            }
+        }
+        Component* c = m_liveReady[i] ? m_live[i] : nullptr;
+        ++i;
         if (!c || !c->m_started || !c->m_enableCalled || c->IsDestroyed()) continue;
         (c->*hook)();
     }

@@ -5,6 +5,7 @@
 //   end-of-frame routines -> destroys -> pending scene load.
 // Platforms call Step once per displayed frame; tests call it with a chosen time step.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -159,6 +160,7 @@ private:
     GameObject& NewObject(std::string name);
     void AddLive(Component& c);
     void ReleaseLive(Component& c);
+    void UpdateReady(const Component& c);
     void DestroyHook(Component& c);
     void FlushDestroys();
     void TearDown(GameObject& go);
@@ -182,6 +184,9 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> m_objects;  // every object in the scene, creation order
     std::vector<Component*> m_live;                      // every scene component (not transforms)
+    // Beside m_live, one byte each: started and enabled (its hooks run). The frame hooks scan
+    // these bytes instead of reading every component, most of which sit in inactive layouts.
+    std::vector<uint8_t> m_liveReady;
     std::vector<Ref<Component>> m_startQueue;
     std::vector<GameObject*> m_destroyObjects;
     std::vector<Component*> m_destroyComponents;

@@ -35,7 +35,7 @@ GameObject* ObjectPool::Get(Vec3 pos, Vec3 rotate, float lifeTime) {
     GameObject* instance = nullptr;
     if (!objQueue.empty()) {
         instance = objQueue.front().Get();
-        objQueue.pop_front();
+        objQueue.erase(objQueue.begin());
         if (!instance) instance = CreateInstance();  // the idle one was destroyed: one replacement
     } else {
         instance = CreateInstance();

@@ -22,8 +22,8 @@
 //       GameObject* Get(Vec3 pos, Vec3 rotate, float lifeTime) override;
 //   };
 
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "engine/ref.h"
@@ -73,10 +73,12 @@ public:
     Transform* Parent() const { return parent.Get(); }
     int MaxCount() const { return maxCount; }
     // Oldest first; entries whose objects were destroyed read as absent until Get drops them.
-    const std::deque<Ref<GameObject>>& ObjQueue() const { return objQueue; }
+    const std::vector<Ref<GameObject>>& ObjQueue() const { return objQueue; }
 
 protected:
-    std::deque<Ref<GameObject>> objQueue;
+    // At most maxCount + 1 entries, so taking the front is a short shift; a vector, unlike a
+    // deque, keeps its storage as entries come and go.
+    std::vector<Ref<GameObject>> objQueue;
     Ref<GameObject> prefab;
     int maxCount = defaultMaxCount;
     std::string poolName;

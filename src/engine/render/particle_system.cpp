@@ -58,6 +58,11 @@ void ParticleSystem::Play() {
     m_distanceCarry = 0;
     m_hasLastPosition = false;
     m_random.InitState(m_settings.randomSeed);
+    // Room for every particle the system may hold (up to a few hundred), so emitting never
+    // grows the list during play.
+    constexpr int kReserveCap = 256;
+    const size_t room = static_cast<size_t>(std::clamp(m_settings.maxParticles, 0, kReserveCap));
+    if (m_particles.capacity() < room) m_particles.reserve(room);
 }
 
 void ParticleSystem::Stop(bool clear) {
