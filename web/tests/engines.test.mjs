@@ -207,6 +207,51 @@ describe(`web game in ${engineName}`, () => {
         }
     });
 
+    it("a lost WebGL context comes back and the game draws again", async () => {
+        const tab = await openGame();
+        await tab.evaluate("window.__lose = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context'); " +
+            "__lose.loseContext(); 0");
+        await tab.waitForState((t) => t.contextLosses === 1 && !t.renderer, "the context loss");
+        await tab.evaluate("__lose.restoreContext(); 0");
+        const back = await tab.waitForState((t) => t.contextRestores === 1 && t.renderer, "the restore");
+        await tab.waitForState((t) => t.frames >= back.frames + 3 && t.drawCalls > 0, "frames drawn after the restore");
+        await assertCleanLog(tab);
+    });
+
+    it("the page says why the game stopped: no WebGL 2, or no asset package", async () => {
+        const cases = [
+            {
+                what: "no WebGL 2",
+                setUp: () => {
+                    const getContext = HTMLCanvasElement.prototype.getContext;
+                    HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+                        return type === "webgl2" ? null : getContext.call(this, type, ...rest);
+                    };
+                },
+                message: /^Apogee stopped: .*WebGL 2/,
+            },
+            // The loader's own throw is what stops the game, and the page's error handler shows it.
+            { what: "no asset package", missing: ["/apogee.data"], message: /^Apogee stopped: .*apogee\.data/, uncaught: /apogee\.data/ },
+        ];
+        for (const c of cases) {
+            server.setMissing(c.missing);
+            try {
+                const tab = await open(siteUrl(), { setUp: c.setUp });
+                const text = await tab.waitForPage(
+                    "getComputedStyle(document.getElementById('error')).display === 'block' && document.getElementById('error').textContent",
+                    `${c.what}: the error box`);
+                assert.match(text, c.message, c.what);
+                assert.equal(await tab.evaluate("document.getElementById('loading').style.opacity"), "0", c.what);
+                const { errors } = await tab.readLog();
+                if (c.uncaught) assert.ok(errors.length === 1 && c.uncaught.test(errors[0]), `${c.what}: ${JSON.stringify(errors)}`);
+                else assert.deepEqual(errors, [], `${c.what}: page errors`);
+                await tab.close();
+            } finally {
+                server.setMissing([]);
+            }
+        }
+    });
+
     it("a screenshot of the game is not blank", async (t) => {
         const tab = await openGame();
         await tab.waitFrames(5);

@@ -1,6 +1,7 @@
 // A static file server for the browser tests: node's http on 127.0.0.1, on a free port the
 // system picks. Serves one folder; every request is recorded so tests can check what a page
-// asked for. setPrelude(html) puts a script first in every HTML page it serves from then on.
+// asked for. setPrelude(html) puts a script first in every HTML page it serves from then on;
+// setMissing(paths) answers 404 for those paths ("/apogee.data") from then on.
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
@@ -19,6 +20,7 @@ const TYPES = {
 export async function startServer(root) {
     const requests = [];
     let prelude = "";
+    let missing = new Set();
     const server = http.createServer((req, res) => {
         const url = new URL(req.url, "http://127.0.0.1");
         requests.push(url.pathname);
@@ -27,6 +29,10 @@ export async function startServer(root) {
             file = path.resolve(root, "." + decodeURIComponent(url.pathname));
         } catch {
             res.writeHead(400, { "Content-Type": "text/plain" }).end("bad address");  // a malformed %-escape
+            return;
+        }
+        if (missing.has(url.pathname)) {
+            res.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
             return;
         }
         if (!file.startsWith(path.resolve(root) + path.sep)) {
@@ -55,6 +61,9 @@ export async function startServer(root) {
         requests,
         setPrelude: (html) => {
             prelude = html || "";
+        },
+        setMissing: (paths) => {
+            missing = new Set(paths || []);
         },
         close: () => new Promise((resolve) => server.close(resolve)),
     };

@@ -132,6 +132,8 @@ export class WebDriverSession {
         if (this.id) await this.send("DELETE", `/session/${this.id}`).catch(() => {});
         this.id = null;
         this.child.kill();
-        await Promise.race([this.exited, sleep(5000)]);
+        let timer;
+        await Promise.race([this.exited, new Promise((r) => (timer = setTimeout(r, 5000)))]);
+        clearTimeout(timer);
     }
 }
