@@ -160,7 +160,7 @@ TEST(CharacterControlLaunch, APlanetInReachIsLandedOnAndSuccessComesAfterTheGlid
     for (const Ref<Transform>& stage : r.m_rocketFloorList) EXPECT_EQ(stage->Parent(), nullptr);
     EXPECT_TRUE(run.observer->Finishes().empty());
 
-    Transform* land = run.Find("Planet")->transform().Find("LandPoint");
+    Transform* land = run.Find("Planet")->transform().Find("LandingSite/LandPoint");
     ASSERT_NE(land, nullptr);
     run.h().StepSeconds(0.9f);
     EXPECT_TRUE(run.observer->Finishes().empty());  // success only once the nose has come to rest
@@ -171,7 +171,7 @@ TEST(CharacterControlLaunch, APlanetInReachIsLandedOnAndSuccessComesAfterTheGlid
     const float y = run.Position().y;
     run.h().StepSeconds(2);
     EXPECT_NEAR(run.Position().y, y, 1e-4f);  // the climb stopped at the contact
-    EXPECT_TRUE(run.Find("Planet")->transform().Find("Celebration")->gameObject().ActiveSelf());
+    EXPECT_TRUE(run.Find("Planet")->transform().Find("LandingSite/Celebration")->gameObject().ActiveSelf());
     EXPECT_EQ(run.observer->Finishes(), std::vector<bool>{true});
 }
 

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "app/web/web_game.h"
-#include "engine/input.h"
 #include "engine/game_object.h"
+#include "engine/input.h"
 #include "engine/render/render_world.h"
 #include "engine/transform.h"
 #include "engine/ui/rect_transform.h"
