@@ -12,6 +12,7 @@ EngineDef Harness::MakeDef(const HarnessDef& def) {
     EngineDef e;
     e.assetRoot = def.assetRoot.empty() ? std::string(APOGEE_TEST_ASSET_DIR) : def.assetRoot;
     e.consoleLog = false;
+    if (def.analytics) e.analytics = def.analytics();
     return e;
 }
 

@@ -2,6 +2,8 @@
 // Headless harness: a real engine with memory backends, stepped at a chosen time step, with
 // scripted touches and the log captured, so a test reads like the behaviour it checks.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,8 @@ struct HarnessDef {
     std::string assetRoot;  // defaults to the project's assets folder
     float frameStep = 1.0f / 60.0f;
     bool echoLog = false;  // also print log lines to the console
+    // Makes the engine's analytics backend; empty keeps the engine's recording default.
+    std::function<std::unique_ptr<Analytics>()> analytics;
 };
 
 class Harness {

@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -13,6 +14,7 @@ struct CollectorServer::Shared {
     int failCount = 0;
     int failStatus = 503;
     int64_t requests = 0;
+    std::atomic<bool> listenEnded{false};
 };
 
 CollectorServer::CollectorServer(CollectorStore& store) : m_store(store), m_shared(std::make_unique<Shared>()) {}
@@ -24,6 +26,9 @@ bool CollectorServer::Start(const std::string& host, int port, std::string* erro
     m_server = std::make_unique<httplib::Server>();
     httplib::Server& server = *m_server;
     server.set_payload_max_length(8u << 20);
+    // A game posts every 8 s at most, so a longer keep-alive buys nothing; and Stop waits for the
+    // open keep-alive connections to time out.
+    server.set_keep_alive_timeout(1);
     server.set_default_headers({{"Access-Control-Allow-Origin", "*"},
                                 {"Access-Control-Allow-Methods", "POST, OPTIONS"},
                                 {"Access-Control-Allow-Headers", "Content-Type"},
@@ -59,7 +64,14 @@ bool CollectorServer::Start(const std::string& host, int port, std::string* erro
         return false;
     }
     m_port = bound;
-    m_thread = std::thread([&server] { server.listen_after_bind(); });
+    m_shared->listenEnded = false;
+    m_thread = std::thread([&server, shared = m_shared.get()] {
+        server.listen_after_bind();
+        shared->listenEnded = true;
+    });
+    // A stop before the thread is listening would be lost (it would then listen for ever, and
+    // Stop would wait for it for ever): Start returns once it serves.
+    while (!server.is_running() && !m_shared->listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 

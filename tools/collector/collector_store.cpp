@@ -161,6 +161,11 @@ int64_t CollectorStore::DroppedOnDevices() const {
     return Scalar(m_db, "SELECT ifnull(sum(dropped), 0) FROM batches");
 }
 
+int64_t CollectorStore::Duplicates() const {
+    std::lock_guard lock(m_mutex);
+    return Scalar(m_db, "SELECT ifnull(sum(duplicates), 0) FROM batches");
+}
+
 int64_t CollectorStore::Batches() const {
     std::lock_guard lock(m_mutex);
     return Scalar(m_db, "SELECT count(*) FROM batches");

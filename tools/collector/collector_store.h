@@ -41,6 +41,8 @@ public:
     std::vector<AnalyticsRecord> Events() const;
     int64_t DroppedOnDevices() const;
     int64_t Batches() const;
+    // Records that arrived again in later batches (a sender that did not hear the answer).
+    int64_t Duplicates() const;
 
 private:
     explicit CollectorStore(sqlite3* db) : m_db(db) {}
