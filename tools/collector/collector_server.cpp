@@ -1,6 +1,7 @@
 #include "collector/collector_server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -29,6 +30,12 @@ bool CollectorServer::Start(const std::string& host, int port, std::string* erro
     // A game posts every 8 s at most, so a longer keep-alive buys nothing; and Stop waits for the
     // open keep-alive connections to time out.
     server.set_keep_alive_timeout(1);
+    // httplib's default (SO_REUSEPORT) lets a second collector bind the same port and take half
+    // the batches into its own database; SO_REUSEADDR alone still rebinds over closed connections.
+    server.set_socket_options([](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     server.set_default_headers({{"Access-Control-Allow-Origin", "*"},
                                 {"Access-Control-Allow-Methods", "POST, OPTIONS"},
                                 {"Access-Control-Allow-Headers", "Content-Type"},

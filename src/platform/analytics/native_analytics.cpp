@@ -168,7 +168,7 @@ int64_t NativeAnalytics::Delivered() const {
 }
 
 NativeAnalytics::Send NativeAnalytics::Round(HttpPoster& poster, double timeoutSeconds) {
-    for (;;) {
+    for (Send outcome = Send::Nothing;; outcome = Send::Sent) {
         const int64_t abortAt = m_abortAt.load();
         if (abortAt != 0 && HttpPoster::SteadyNowNs() >= abortAt) return Send::Failed;
         AnalyticsQueue::Batch batch;
@@ -176,7 +176,7 @@ NativeAnalytics::Send NativeAnalytics::Round(HttpPoster& poster, double timeoutS
             Emit(LogLevel::Warning, "Analytics: cannot read the queue " + m_path + ": " + m_upload->LastError());
             return Send::Failed;
         }
-        if (batch.records.empty()) return Send::Sent;  // a drop count alone waits for records to carry it
+        if (batch.records.empty()) return outcome;  // a drop count alone waits for records to carry it
         const HttpResult result =
             poster.Post(m_url, analytics::BatchJson(batch.records, batch.dropped), timeoutSeconds, &m_abortAt);
         if (result.status >= 200 && result.status < 300) {
@@ -232,7 +232,8 @@ void NativeAnalytics::Work() {
             m_pending = true;
         } else {
             m_failures = 0;
-            next = Clock::now() + Seconds(m_def.interval);
+            // A round that found the queue empty sent nothing: the next report need not wait.
+            if (sent == Send::Sent) next = Clock::now() + Seconds(m_def.interval);
         }
     }
     // Quitting: one last try within what is left of the quit time.

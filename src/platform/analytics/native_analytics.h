@@ -4,7 +4,8 @@
 // thread uploads the queue to the collector in batches of at most 500 records, JSON over HTTP(S)
 // POST through libcurl, so the game thread never waits on the network.
 //
-// When the worker sends: while records wait, a round at most every `interval` (8 s); at once on
+// When the worker sends: while records wait, a round at most every `interval` (8 s) after the last
+// one that sent (so the first report after a quiet spell goes at once); at once on
 // Flush (the game pauses); at destruction one last try of at most `quitSeconds` (1 s). A round
 // sends batch after batch until the queue is empty or a send fails.
 // What an answer does: 2xx removes the batch; a network error or a 5xx keeps it and the next
@@ -82,10 +83,11 @@ public:
     bool Durable() const { return m_queue != nullptr; }
 
 private:
-    enum class Send { Sent, Failed };
+    enum class Send { Nothing, Sent, Failed };
     void Emit(LogLevel level, std::string text);
     void Work();
     // Sends batches until the queue is empty or a send fails; called without the lock held.
+    // Nothing: the queue was empty (the cadence only counts rounds that sent).
     Send Round(HttpPoster& poster, double timeoutSeconds);
 
     NativeAnalyticsDef m_def;

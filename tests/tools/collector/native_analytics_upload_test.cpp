@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/analytics/native_analytics.h"
@@ -36,6 +37,18 @@ struct Backend {
         def.log = [this](LogLevel, std::string_view text) { lines.emplace_back(text); };
     }
     std::unique_ptr<NativeAnalytics> Start() { return std::make_unique<NativeAnalytics>(def); }
+    // Starts with `count` reports of an earlier launch queued: its first round (at once) sends
+    // them, so the round that sent is known to be the first.
+    std::unique_ptr<NativeAnalytics> StartWithQueued(int count) {
+        const std::string url = std::exchange(def.url, "");
+        {
+            auto offline = Start();
+            for (int i = 1; i <= count; ++i) offline->Report({.sdk = "level", .event = "level_start", .level = "0"});
+        }
+        def.url = url;
+        def.session += "-next";
+        return Start();
+    }
     int Count(std::string_view fragment) const {
         int n = 0;
         for (const std::string& l : lines) n += l.find(fragment) != std::string::npos;
@@ -49,14 +62,8 @@ AnalyticsReport LevelStart(int level) {
 
 TEST(NativeAnalyticsUpload, QueuedRecordsGoInBatchesOfAtMost500InOrder) {
     RunningCollector collector;
-    Backend backend(collector.folder / "device", "");
-    {
-        auto offline = backend.Start();  // no collector named: the records stay queued
-        for (int i = 1; i <= 1200; ++i) offline->Report(LevelStart(i));
-    }
-    backend.def.url = collector.Url();
-    backend.def.session = "later";
-    auto online = backend.Start();
+    Backend backend(collector.folder / "device", collector.Url());
+    auto online = backend.StartWithQueued(1200);
     const std::vector<AnalyticsRecord> events = collector.WaitForEvents(1200);
     ASSERT_EQ(events.size(), 1200u);
     for (size_t i = 0; i < events.size(); ++i) ASSERT_EQ(events[i].seq, static_cast<int64_t>(i + 1));
@@ -69,9 +76,10 @@ TEST(NativeAnalyticsUpload, ReportsBetweenRoundsWaitForTheIntervalAndAPauseSends
     RunningCollector collector;
     Backend backend(collector.folder / "device", collector.Url());
     backend.def.interval = 600;  // no second round within the test unless asked for
-    auto analytics = backend.Start();
-    analytics->Report(LevelStart(1));
+    auto analytics = backend.StartWithQueued(1);
     ASSERT_EQ(collector.WaitForEvents(1).size(), 1u) << "the first round goes at once";
+    // A round sends until the queue is empty: reports made while it runs would still go with it.
+    ASSERT_TRUE(WaitUntil([&] { return analytics->Rounds() >= 1; }));
     for (int level = 2; level <= 4; ++level) analytics->Report(LevelStart(level));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(collector.Store().Events().size(), 1u) << "sent before the interval was over";
@@ -104,9 +112,10 @@ TEST(NativeAnalyticsUpload, TheWaitAfterEachFailureDoublesUpToTheLongest) {
         double maxBackoff;
         int64_t minRounds, maxRounds;  // in one second
     };
-    // Waits of 0.1, 0.2, 0.4, 0.8 s: a second holds four rounds at most. Capped at 0.1 s it
-    // holds about ten; three is what a busy machine still manages.
-    const Case cases[] = {{"doubling", 10.0, 1, 4}, {"capped", 0.1, 3, 12}};
+    // Waits of 0.1, 0.2, 0.4, 0.8 s: a second holds four failed rounds at most (and the first
+    // round, when it ran before the report and found nothing to send). Capped at 0.1 s it holds
+    // about ten; three is what a busy machine still manages.
+    const Case cases[] = {{"doubling", 10.0, 1, 5}, {"capped", 0.1, 3, 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::TempFolder device;
@@ -126,19 +135,19 @@ TEST(NativeAnalyticsUpload, ARefusedBatchIsDroppedWithOneWarningAndLaterOnesStil
     RunningCollector collector;
     Backend backend(collector.folder / "device", collector.Url());
     backend.def.interval = 600;
-    auto analytics = backend.Start();
-    analytics->Report(LevelStart(1));
+    auto analytics = backend.StartWithQueued(1);
     ASSERT_EQ(collector.WaitForEvents(1).size(), 1u);
+    ASSERT_TRUE(WaitUntil([&] { return analytics->Rounds() >= 1; }));
     collector.Server().FailNext(1, 400);
+    analytics->Report(LevelStart(1));
     analytics->Report(LevelStart(2));
-    analytics->Report(LevelStart(3));
     analytics->Flush();
     ASSERT_TRUE(WaitUntil([&] { return analytics->Rounds() >= 2 && collector.Server().Requests() >= 2; }));
-    analytics->Report(LevelStart(4));
+    analytics->Report(LevelStart(3));
     analytics->Flush();
     const std::vector<AnalyticsRecord> events = collector.WaitForEvents(2);
     ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[1].seq, 4) << "the refused batch is not sent again";
+    EXPECT_EQ(events[1].seq, 3) << "the refused batch is not sent again";
     analytics->DeliverLog();
     EXPECT_EQ(backend.Count("Analytics: the collector refused a batch of 2 events (HTTP 400); the batch is dropped"),
               1);
