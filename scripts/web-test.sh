@@ -154,20 +154,10 @@ for engine in "${engines[@]}"; do
 done
 [[ -n "${APOGEE_COUNTS:-}" ]] && echo "browser $total_passed $total_failed" >>"$APOGEE_COUNTS"
 
-# Time to first frame, per engine (the page's own performance.now() at its first frame).
+# Time to first frame per engine (the page's own performance.now() at its first frame), printed
+# and added to the size report's JSON: the size and timing report of the web build.
 say "Time to first frame (ms after navigation start; reported, never failed)"
-node -e '
-    const fs = require("fs"), path = require("path"), dir = process.argv[1];
-    const row = (k, v) => console.log(`    ${k.padEnd(40)} ${v === null || v === undefined ? "-" : Math.round(v)}`);
-    const chromium = path.join(dir, "timings.json");
-    if (fs.existsSync(chromium))
-        for (const [k, v] of Object.entries(JSON.parse(fs.readFileSync(chromium, "utf8")))) row(`chromium ${k}`, v);
-    for (const f of fs.readdirSync(dir).filter((f) => /^first-frame-.*\.json$/.test(f)).sort()) {
-        const t = JSON.parse(fs.readFileSync(path.join(dir, f), "utf8"));
-        const engine = f.slice("first-frame-".length, -".json".length);
-        console.log(`    ${engine}: ${t.engine}, ${t.input} input`);
-        for (const [k, v] of Object.entries(t)) if (k.endsWith("Ms")) row(`${engine} ${k}`, v);
-    }' "$PWD/$output"
+node web/tests/lib/first-frame-report.mjs "$output" "$build_dir/size-report.json" || status=1
 for c in "${engine_counts[@]}"; do
     read -r engine passed failed <<<"$c"
     note "$(printf 'browser tests, %-9s %4d passed, %d failed' "$engine:" "$passed" "$failed")"

@@ -5,22 +5,11 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
+import { firstExecutable, onPath } from "./find-binary.mjs";
+
 // APOGEE_CHROMIUM, then Debian's browser binary, then a chromium on PATH.
 export function findChromium() {
-    const candidates = [process.env.APOGEE_CHROMIUM, "/usr/lib/chromium/chromium"];
-    for (const dir of (process.env.PATH || "").split(path.delimiter))
-        if (dir) candidates.push(path.join(dir, "chromium"), path.join(dir, "chromium-browser"));
-    for (const c of candidates) {
-        try {
-            if (c && fs.statSync(c).isFile()) {
-                fs.accessSync(c, fs.constants.X_OK);
-                return c;
-            }
-        } catch {
-            // not this one
-        }
-    }
-    return null;
+    return firstExecutable([process.env.APOGEE_CHROMIUM, "/usr/lib/chromium/chromium", ...onPath("chromium", "chromium-browser")]);
 }
 
 export async function launchBrowser() {

@@ -5,29 +5,14 @@
 // tab gets its own user context (fresh storage) and the PHONE screen through BiDi's viewport
 // emulation; touch events are switched on as on a phone's Firefox, and the driver's touch
 // actions reach them.
-import fs from "node:fs";
-import path from "node:path";
-
 import puppeteer from "puppeteer-core";
 
 import { PHONE } from "./browser.mjs";
+import { firstExecutable, onPath } from "./find-binary.mjs";
 import { Tab } from "./tab.mjs";
 
 export function findFirefox() {
-    const candidates = [process.env.APOGEE_FIREFOX, "/usr/lib/firefox-esr/firefox-esr"];
-    for (const dir of (process.env.PATH || "").split(path.delimiter))
-        if (dir) candidates.push(path.join(dir, "firefox-esr"), path.join(dir, "firefox"));
-    for (const c of candidates) {
-        try {
-            if (c && fs.statSync(c).isFile()) {
-                fs.accessSync(c, fs.constants.X_OK);
-                return c;
-            }
-        } catch {
-            // not this one
-        }
-    }
-    return null;
+    return firstExecutable([process.env.APOGEE_FIREFOX, "/usr/lib/firefox-esr/firefox-esr", ...onPath("firefox-esr", "firefox")]);
 }
 
 // puppeteer names a warning "warn"; the tests use Chromium's names.

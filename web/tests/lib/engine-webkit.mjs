@@ -5,25 +5,12 @@
 // viewport at devicePixelRatio 1 rather than the PHONE screen. WebKitGTK's driver has no touch
 // input (its "touch" pointer actions arrive as mouse events), so input is the mouse. The driver
 // cannot see the console: the page records it itself (prelude.mjs).
-import fs from "node:fs";
-
+import { firstExecutable, onPath } from "./find-binary.mjs";
 import { Tab } from "./tab.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
 
 export const MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser";
 const DRIVER = "WebKitWebDriver";
-
-function findOnPath(name) {
-    for (const dir of (process.env.PATH || "").split(":")) {
-        try {
-            fs.accessSync(`${dir}/${name}`, fs.constants.X_OK);
-            return `${dir}/${name}`;
-        } catch {
-            // not here
-        }
-    }
-    return null;
-}
 
 class WebKitTab extends Tab {
     static async open(engine, url) {
@@ -90,10 +77,10 @@ class WebKitTab extends Tab {
 }
 
 export async function launch() {
-    const driver = process.env.APOGEE_WEBKIT_DRIVER || findOnPath(DRIVER);
-    const binary = process.env.APOGEE_MINIBROWSER || MINIBROWSER;
+    const driver = firstExecutable([process.env.APOGEE_WEBKIT_DRIVER, ...onPath(DRIVER)]);
+    const binary = firstExecutable([process.env.APOGEE_MINIBROWSER || MINIBROWSER]);
     if (!driver) throw new Error(`no ${DRIVER} found (install Debian's webkit2gtk-driver, or set APOGEE_WEBKIT_DRIVER)`);
-    if (!fs.existsSync(binary)) throw new Error(`no MiniBrowser at ${binary} (install Debian's webkit2gtk-driver, or set APOGEE_MINIBROWSER)`);
+    if (!binary) throw new Error(`no MiniBrowser at ${process.env.APOGEE_MINIBROWSER || MINIBROWSER} (install Debian's webkit2gtk-driver, or set APOGEE_MINIBROWSER)`);
     if (!process.env.DISPLAY) throw new Error("WebKitGTK's MiniBrowser needs a display: run under xvfb-run, as scripts/web-test.sh does");
     const session = await WebDriverSession.start({
         driver,
