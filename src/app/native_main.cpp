@@ -8,10 +8,12 @@
 //   apogee_native --selftest [--seconds S] log every touch; exit 0 after a drag (press, move,
 //                                          release), 1 when none came within S seconds
 //   --scene NAME                           the scene to start (default: Loading)
+//   --analytics-url URL                    send the window game's analytics to this collector
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,7 @@
 #include "app/sdl_window.h"
 #include "engine/engine.h"
 #include "engine/render/render_world.h"
+#include "platform/analytics/native_analytics.h"
 #include "platform/file_settings_store.h"
 #include "platform/gl/egl_offscreen.h"
 #include "platform/gl/gl_renderer.h"
@@ -39,6 +42,7 @@ struct Options {
     int height = 1280;
     bool selftest = false;
     float selftestSeconds = 20;
+    std::optional<std::string> analyticsUrl;
 };
 
 // Logs the touches of every frame, and notes whether a whole drag has arrived.
@@ -89,6 +93,13 @@ CommandLine::Result Parse(int argc, char** argv, Options& o) {
     cl.Int("--frame", "N", &o.frame, 1, 1'000'000, "the frame --screenshot draws (default 60)");
     cl.Flag("--selftest", &o.selftest, "log every touch; exit 0 after a drag, 1 when none comes in time");
     cl.Float("--seconds", "S", &o.selftestSeconds, 0.1f, 3600.0f, "time the self-test waits (default 20)");
+    cl.Custom(
+        "--analytics-url", "URL",
+        [&o](std::string_view text, std::string&) {
+            o.analyticsUrl = std::string(text);
+            return true;
+        },
+        "send analytics to this collector (http or https; empty: keep them queued)");
     return cl.Parse(argc, argv);
 }
 
@@ -165,9 +176,18 @@ int RunWindow(const Options& o) {
     EngineDef def = MakeEngineDef(!o.selftest);
     // Without a sound device it plays silently and says so in one info line.
     def.audio = std::make_unique<OpenAlAudio>();
+    // Reports wait in the data folder's queue and go to the collector from a worker thread; the
+    // self-test's touches are not play and report nothing that lasts.
+    NativeAnalytics* analytics = nullptr;
+    if (!o.selftest) {
+        auto backend = NativeAnalytics::ForProgram(o.analyticsUrl ? &*o.analyticsUrl : nullptr, "linux");
+        analytics = backend.get();
+        def.analytics = std::move(backend);
+    }
     Engine engine(std::move(def));
     // The store was opened before the engine existed: hand it the log (lines it held come first).
     if (!o.selftest) static_cast<FileSettingsStore&>(engine.settings()).RouteLogTo(engine.log());
+    if (analytics) analytics->RouteLogTo(engine.log());
     engine.log().Info("apogee_native: " + gl::GlRenderer::DescribeContext());
     RenderWorld& world = engine.Module<RenderWorld>();
     world.SetBackend(&renderer);
@@ -195,6 +215,8 @@ int RunWindow(const Options& o) {
         const bool screenshot = window->TakeScreenshotRequest();
         engine.audio().SetPaused(window->Paused());
         if (window->Paused()) {
+            // What waits goes now: a hidden window is often the last the player sees of the game.
+            if (!wasPaused) engine.analytics().Flush();
             // Game time stands still; the last picture is redrawn when the window asks for it.
             wasPaused = true;
             if (window->TakeRedrawRequest() || screenshot) {
