@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Mirrors the game's asset folder for the web download: JSON files minified (the same values
 without indentation, about half the bytes), notes for people (*.md) left out, every other file
-copied as it is. Files the source no longer has are removed from the mirror.
+copied as it is. Files with no extension or a leading dot are not assets (editor backups, a
+fuzzer's corpus units written into the folder) and stay out of the download. Files the source
+no longer has are removed from the mirror.
 
     pack_assets.py <asset folder> <output folder> <stamp file>
 """
@@ -15,7 +17,7 @@ def main(source, output, stamp):
     wanted = set()
     for root, _dirs, files in os.walk(source):
         for name in files:
-            if name.endswith(".md"):
+            if name.endswith(".md") or name.startswith(".") or "." not in name:
                 continue
             src = os.path.join(root, name)
             rel = os.path.relpath(src, source)

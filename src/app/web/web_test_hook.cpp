@@ -1,8 +1,11 @@
 // The test hook of the web game: on pages opened with ?apogee-test, window.apogeeTest reports
 // what the engine saw (the touches of each frame with their phases, the frame count, game time,
-// canvas and safe area, settings, the scene and the rocket), describes scene objects by path (shown,
-// position, screen rect, text) and reaches the engine's settings, browser and haptics.
+// canvas and safe area, settings, the scene and the rocket, the scene's object count and the
+// wasm memory and heap in use), describes scene objects by path (shown, position, screen rect,
+// text), reaches the engine's settings, browser and haptics, and fast-forwards the game (frames
+// of 1/60 s stepped at once, undrawn) for tests that play many levels.
 #include <emscripten/emscripten.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <deque>
@@ -140,6 +143,9 @@ std::string StateJson(WebGame& game) {
     Append(out, ",\"gameTime\":%.6f", time.GameTimePrecise());
     Append(out, ",\"unscaledTime\":%.6f", time.UnscaledTime());
     Append(out, ",\"lastDelta\":%.6f", time.UnscaledDeltaTime());
+    Append(out, ",\"objects\":%.0f", static_cast<double>(engine.ObjectCount()));
+    Append(out, ",\"wasmMemory\":%.0f", static_cast<double>(__builtin_wasm_memory_size(0)) * 65536.0);
+    Append(out, ",\"heapInUse\":%.0f", static_cast<double>(mallinfo().uordblks));
     out += ",\"hidden\":";
     out += game.page.Hidden() ? "true" : "false";
     out += ",\"firstFrame\":";
@@ -272,6 +278,18 @@ EMSCRIPTEN_KEEPALIVE void apogee_test_vibrate() {
 
 EMSCRIPTEN_KEEPALIVE void apogee_test_log_error(const char* text) {
     if (WebGame* game = TestGame()) game->engine->log().Error(text);
+}
+
+// Steps `frames` frames of 1/60 s now, with the renderer detached (the page draws its next
+// animation frame as usual, which then counts from a fresh start instead of the time spent here).
+EMSCRIPTEN_KEEPALIVE void apogee_test_fast_forward(int frames) {
+    WebGame* game = TestGame();
+    if (!game || frames <= 0) return;
+    apogee::RenderWorld& world = game->engine->Module<apogee::RenderWorld>();
+    world.SetBackend(nullptr);
+    for (int i = 0; i < frames; ++i) game->engine->Step(1.0f / 60.0f);
+    world.SetBackend(game->renderer.get());
+    game->lastFrameMs = 0;
 }
 
 }  // extern "C"

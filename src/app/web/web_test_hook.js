@@ -47,6 +47,10 @@ mergeInto(LibraryManager.library, {
             logError: function (text) {
                 withString(text, function (p) { _apogee_test_log_error(p); });
             },
+            // Steps the game `frames` frames of 1/60 s at once, undrawn (soak tests).
+            fastForward: function (frames) {
+                _apogee_test_fast_forward(frames | 0);
+            },
         };
     },
 });
