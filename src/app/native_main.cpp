@@ -38,6 +38,7 @@ struct Options {
     std::string scene = "Loading";
     std::string screenshot;
     int frame = 60;
+    int frames = 0;  // window: quit after this many frames shown (0: when closed)
     int width = 720;
     int height = 1280;
     bool selftest = false;
@@ -91,6 +92,8 @@ CommandLine::Result Parse(int argc, char** argv, Options& o) {
         "window or picture size in pixels (default 720x1280)");
     cl.Text("--screenshot", "FILE", &o.screenshot, "render one frame offscreen to this PNG and exit");
     cl.Int("--frame", "N", &o.frame, 1, 1'000'000, "the frame --screenshot draws (default 60)");
+    cl.Int("--frames", "N", &o.frames, 0, 1'000'000'000,
+           "quit after N frames in the window (start-up timings; default 0: run until closed)");
     cl.Flag("--selftest", &o.selftest, "log every touch; exit 0 after a drag, 1 when none comes in time");
     cl.Float("--seconds", "S", &o.selftestSeconds, 0.1f, 3600.0f, "time the self-test waits (default 20)");
     cl.Custom(
@@ -210,6 +213,7 @@ int RunWindow(const Options& o) {
     auto last = Clock::now();
     const auto started = last;
     bool wasPaused = false;
+    int shown = 0;
     while (window->PollEvents(engine.input()) && !engine.QuitRequested()) {
         engine.input().SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
         const bool screenshot = window->TakeScreenshotRequest();
@@ -249,6 +253,7 @@ int RunWindow(const Options& o) {
             }
         }
         window->Swap();
+        if (o.frames > 0 && ++shown >= o.frames) break;
         if (logger) {
             if (logger->Dragged()) {
                 engine.log().Info("selftest: drag received");
