@@ -1,8 +1,9 @@
 // WebKit for the engine-generic tests: WebKitGTK's MiniBrowser driven by WebKitWebDriver (Debian's
 // webkit2gtk-driver) over W3C WebDriver (webdriver.mjs), in a window, so it needs a display
 // (scripts/web-test.sh runs it under xvfb-run). One session serves every tab, one page at a
-// time. The window cannot be narrower than about 447 px, so the game sees a tall narrow desktop
-// viewport at devicePixelRatio 1 rather than the PHONE screen. WebKitGTK's driver has no touch
+// time. The window cannot be narrower than about 447 px, so the game sees a tall narrow viewport
+// at devicePixelRatio 1 rather than the PHONE screen (GDK_SCALE=2 in the environment gives it 2,
+// but once in seven runs under load the page then stopped getting animation frames). WebKitGTK's driver has no touch
 // input (its "touch" pointer actions arrive as mouse events), so input is the mouse. The driver
 // cannot see the console: the page records it itself (prelude.mjs).
 import { firstExecutable, onPath } from "./find-binary.mjs";
