@@ -91,14 +91,19 @@ TEST(GameCanvas, EveryScreenFitsWithLargeTargetsAtPhoneTabletAndDesktopSizes) {
         g.h()->Module<UiSystem>().Layout();
         const char* top[] = {"HomePanel/Header",   "HomePanel/Money",        "HomePanel/SettingBtn",  "HomePanel/GMBtn",
                              "HomePanel/StartBtn", "GamePanel/GameProgress", "GamePanel/FuelProgress"};
+        const auto apart = [&](const char* a, const char* b) {
+            EXPECT_TRUE(g.At(a)
+                            .GetComponent<RectTransform>()
+                            ->ScreenRect()
+                            .Intersect(g.At(b).GetComponent<RectTransform>()->ScreenRect())
+                            .IsEmpty())
+                << a << " overlaps " << b;
+        };
         for (size_t i = 0; i < std::size(top); ++i)
-            for (size_t k = 0; k < i; ++k)
-                EXPECT_TRUE(g.At(top[i])
-                                .GetComponent<RectTransform>()
-                                ->ScreenRect()
-                                .Intersect(g.At(top[k]).GetComponent<RectTransform>()->ScreenRect())
-                                .IsEmpty())
-                    << top[i] << " overlaps " << top[k];
+            for (size_t k = 0; k < i; ++k) apart(top[i], top[k]);
+        // The start guide shows before the run (never with its bars), between the title and the
+        // start button.
+        for (size_t k = 0; k < 5; ++k) apart("GamePanel/GameGuide", top[k]);
         ui->ShowUI(UIConfig::SettingPanel);
         CheckScreen(g, UIConfig::SettingPanel);
         ui->HideUI(UIConfig::SettingPanel);
