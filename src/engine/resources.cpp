@@ -22,22 +22,51 @@ GameObject& Resources::Add(std::string path, GameObject& prefab) {
                              "\" is a scene object, not a template; it is not cached");
         return prefab;
     }
-    if (GameObject* old = m_templates[path].Get(); old && old != &prefab) m_engine.Destroy(*old);
-    m_templates[std::move(path)] = Ref<GameObject>(prefab);
+    Ref<GameObject>& slot = m_templates[std::string(Key(path))];
+    if (GameObject* old = slot.Get(); old && old != &prefab) m_engine.Destroy(*old);
+    slot = Ref<GameObject>(prefab);
     return prefab;
 }
 
 bool Resources::IsCached(std::string_view path) const {
-    const auto it = m_templates.find(std::string(path));
+    const auto it = m_templates.find(std::string(Key(path)));
     return it != m_templates.end() && it->second;
 }
 
 bool Resources::Exists(std::string_view path) const {
-    return IsCached(path) || FileExists(m_engine.AssetRoot() + "/" + std::string(path) + ".json");
+    return IsPlainPath(path) &&
+           (IsCached(path) || FileExists(m_engine.AssetRoot() + "/" + std::string(Key(path)) + ".json"));
+}
+
+std::string_view Resources::Key(std::string_view path) {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    return path;
+}
+
+bool Resources::IsPlainPath(std::string_view path) {
+    path = Key(path);
+    while (true) {
+        const size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        if (part.empty() || part == "." || part == "..") return false;
+        if (slash == std::string_view::npos) return true;
+        path.remove_prefix(slash + 1);
+    }
+}
+
+std::string Resources::PlainPathRule() {
+    return "an optional leading \"/\", then parts separated by single \"/\", none empty, \".\" or \"..\"";
 }
 
 GameObject* Resources::LoadForContent(std::string_view pathView, ContentError& error) {
-    const std::string path(pathView);
+    if (!IsPlainPath(pathView)) {
+        error.kind = ContentError::Kind::Invalid;
+        error.text = "prefab path \"" + std::string(pathView) + "\" is not a plain path below the asset folder (" +
+                     PlainPathRule() + ")";
+        error.origin = error.text;
+        return nullptr;
+    }
+    const std::string path(Key(pathView));
     if (const auto it = m_templates.find(path); it != m_templates.end() && it->second) return it->second.Get();
     if (std::find(m_loading.begin(), m_loading.end(), path) != m_loading.end()) {
         std::string chain;

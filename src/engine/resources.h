@@ -39,7 +39,15 @@ public:
     // Destroys every cached template.
     void Clear();
 
+    // A path the cache can key: parts separated by single "/", none empty, "." or "..", after
+    // an optional leading "/" (the asset root: "/UI/Home" is "UI/Home"). Any other spelling of a
+    // file would build a second template of it, or reach outside the assets.
+    static bool IsPlainPath(std::string_view path);
+    static std::string PlainPathRule();  // the rule, for error messages
+
 private:
+    static std::string_view Key(std::string_view path);  // the path without its leading "/"
+
     Engine& m_engine;
     std::unordered_map<std::string, Ref<GameObject>> m_templates;
     std::vector<std::string> m_loading;  // prefabs being built, outermost first

@@ -164,6 +164,11 @@ GameObject* FileBuilder::BuildObject(const Json& d, GameObject* parent, const st
     GameObject* go = nullptr;
     if (prefabIt != d.end()) {
         Scope scope(*this, "prefab");
+        if (!Resources::IsPlainPath(prefab)) {
+            Fail("prefab path " + Quoted(prefab) + " is not a plain path below the asset folder (" +
+                 Resources::PlainPathRule() + ")");
+            return nullptr;
+        }
         ContentError error;
         const GameObject* source = m_engine.resources().LoadForContent(prefab, error);
         if (!source) {

@@ -55,6 +55,12 @@ TEST_F(ResourcesTest, MissingOrBadPrefabIsNullAndOneErrorLine) {
          "key - unexpected '}'; expected string literal"},
         {"Cycle/A", R"(Resources::Load-> Cycle/A.json: object "A/B", field "prefab": in prefab "Cycle/B": )"
                     R"(Cycle/B.json: object "B/A", field "prefab": prefab cycle: Cycle/A -> Cycle/B -> Cycle/A)"},
+        // Another spelling of Items/Crate would be a second template of the same file.
+        {"Items//Crate", R"(Resources::Load-> prefab path "Items//Crate" is not a plain path below the asset folder )"
+                         R"((an optional leading "/", then parts separated by single "/", none empty, "." or ".."))"},
+        {"../fixtures/Items/Crate",
+         R"(Resources::Load-> prefab path "../fixtures/Items/Crate" is not a plain path below the asset folder )"
+         R"((an optional leading "/", then parts separated by single "/", none empty, "." or ".."))"},
     };
     const size_t objectsBefore = h->ObjectCount();
     for (const Case& c : cases) {
@@ -71,6 +77,17 @@ TEST_F(ResourcesTest, MissingOrBadPrefabIsNullAndOneErrorLine) {
     }
     EXPECT_FALSE(h->resources().Exists("Items/Nope"));
     EXPECT_TRUE(h->resources().Exists("Bad/Field"));  // the file is there, however bad
+    EXPECT_FALSE(h->resources().Exists("./Items/Crate"));
+}
+
+TEST_F(ResourcesTest, ALeadingSlashNamesTheSameTemplate) {
+    GameObject* crate = h->resources().Load("/Items/Crate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(h->resources().Load("Items/Crate"), crate);
+    EXPECT_TRUE(h->resources().IsCached("/Items/Crate"));
+    GameObject& made = h->CreateTemplate("Made");
+    h->resources().Add("/Code/Made", made);
+    EXPECT_EQ(h->resources().Load("Code/Made"), &made);
 }
 
 TEST_F(ResourcesTest, NestedPrefabsAreCachedOnTheirOwnAndResolvedInsideTheCopy) {

@@ -30,6 +30,14 @@ std::string At(const std::string& object, const std::string& field, const std::s
     return "object \"" + object + "\", field \"" + field + "\": " + message;
 }
 
+// The expected line for a prefab path of another spelling than the plain one (object "Crate").
+std::string NotPlain(const std::string& path) {
+    return At("Crate", "prefab",
+              "prefab path \"" + path +
+                  R"(" is not a plain path below the asset folder (an optional leading "/", then parts separated by )"
+                  R"(single "/", none empty, "." or ".."))");
+}
+
 // Objects "L1/L2/.../L<depth>", each the only child of the one before.
 std::string Nested(int depth) {
     std::string text;
@@ -204,6 +212,13 @@ const BadScene kBadScenes[] = {
     // Prefabs.
     {"missing prefab", Objects(R"({"name": "Root", "children": [{"prefab": "Items/Nope"}]})"),
      At("Root/Nope", "prefab", R"(missing prefab "Items/Nope" (Items/Nope.json not found))")},
+    // Another spelling of a prefab's file would cache a second template of it (or leave the assets).
+    {"prefab path with an empty part", Objects(R"({"prefab": "Items//Crate"})"), NotPlain("Items//Crate")},
+    {"prefab path with a dot part", Objects(R"({"prefab": "./Items/Crate"})"), NotPlain("./Items/Crate")},
+    {"prefab path with a parent part", Objects(R"({"prefab": "Items/../Items/Crate"})"),
+     NotPlain("Items/../Items/Crate")},
+    {"prefab path ending in a slash", Objects(R"({"name": "Crate", "prefab": "Items/Crate/"})"),
+     NotPlain("Items/Crate/")},
     {"prefab path is not a string", Objects(R"({"prefab": ["Items/Crate"]})"),
      R"(field "objects[0].prefab": expected a string, got an array of 1)"},
     {"prefab cycle", Objects(R"({"prefab": "Cycle/A"})"),
