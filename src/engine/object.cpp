@@ -18,9 +18,11 @@ struct Registry {
     uint32_t live = 0;
 };
 
+// Never destroyed: an engine held in a static may be torn down after this function's statics
+// would be, and its objects still unregister here.
 Registry& TheRegistry() {
-    static Registry registry;
-    return registry;
+    static Registry* const registry = new Registry;
+    return *registry;
 }
 
 }  // namespace
