@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,19 @@ TEST(AnalyticsQueue, TenThousandEventsFitTheDefaultCapAndTheNextDropsTheOldest) 
     EXPECT_EQ(batch.records.front(), Rec(2));
 }
 
+// A queue's file with one record, whose stored definition of the AUTOINCREMENT counter table
+// names another table than the one it defines.
+std::string QueueFileWithDamagedSchema() {
+    TempFolder dir;
+    OpenQueue(dir / "q.sqlite")->Push(Rec(1));
+    std::ifstream in(dir / "q.sqlite", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const size_t at = bytes.find("CREATE TABLE sqlite_sequence(");
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) bytes[at + std::string_view("CREATE TABLE sqlite_seque").size()] = 'N';
+    return bytes;
+}
+
 TEST(AnalyticsQueue, AFileThatIsNotAQueueIsSetAsideAndAFreshOneStarts) {
     struct Case {
         const char* name;
@@ -121,6 +135,8 @@ TEST(AnalyticsQueue, AFileThatIsNotAQueueIsSetAsideAndAFreshOneStarts) {
     const Case cases[] = {
         {"text", "this is not a database\n"},
         {"damaged header", std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a')},
+        // Passes the integrity check, yet the queue's statements cannot be prepared on it.
+        {"damaged table definition", QueueFileWithDamagedSchema()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

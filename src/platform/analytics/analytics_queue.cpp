@@ -87,30 +87,34 @@ struct AnalyticsQueue::Statements {
 
 std::unique_ptr<AnalyticsQueue> AnalyticsQueue::Open(const std::string& path, AnalyticsQueueLimits limits,
                                                      std::string* error) {
-    sqlite3* db = nullptr;
+    // A file can pass the checks of OpenDb and still hold tables the statements cannot use (a
+    // damaged schema): that too is a file that is not a usable queue.
+    auto attempt = [&](std::string& reason) -> std::unique_ptr<AnalyticsQueue> {
+        sqlite3* db = nullptr;
+        if (!OpenDb(path, db, reason)) return nullptr;
+        std::unique_ptr<AnalyticsQueue> queue(new AnalyticsQueue(db, path, limits));
+        if (queue->Prepare()) return queue;
+        reason = queue->m_lastError;
+        return nullptr;
+    };
     std::string reason;
-    if (!OpenDb(path, db, reason)) {
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) {
-            if (error) *error = "cannot open " + path + ": " + reason;
-            return nullptr;
-        }
-        // Keep the damaged file for a look, start a fresh queue.
-        const std::string aside = path + ".corrupt-" + UtcStamp();
-        std::filesystem::rename(path, aside, ec);
-        for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
-        std::string again;
-        if (!OpenDb(path, db, again)) {
-            if (error) *error = "cannot open " + path + ": " + again;
-            return nullptr;
-        }
-        if (error) *error = path + " was not a usable queue (" + reason + "); set aside as " + aside;
-    }
-    std::unique_ptr<AnalyticsQueue> queue(new AnalyticsQueue(db, path, limits));
-    if (!queue->Prepare()) {
-        if (error) *error = "cannot use " + path + ": " + queue->m_lastError;
+    if (auto queue = attempt(reason)) return queue;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        if (error) *error = "cannot open " + path + ": " + reason;
         return nullptr;
     }
+    // Keep the damaged file for a look, start a fresh queue.
+    const std::string aside = path + ".corrupt-" + UtcStamp();
+    std::filesystem::rename(path, aside, ec);
+    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
+    std::string again;
+    auto queue = attempt(again);
+    if (!queue) {
+        if (error) *error = "cannot open " + path + ": " + again;
+        return nullptr;
+    }
+    if (error) *error = path + " was not a usable queue (" + reason + "); set aside as " + aside;
     return queue;
 }
 
