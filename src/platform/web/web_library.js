@@ -172,7 +172,7 @@ mergeInto(LibraryManager.library, {
             var p = UTF8ToString(prefix), s = window.localStorage, out = "";
             for (var i = 0; i < s.length; i++) {
                 var k = s.key(i);
-                if (k === null || k.indexOf(p) !== 0 || /[\t\n]/.test(k)) continue;
+                if (k === null || k.indexOf(p) !== 0 || /[\t\n\u0000]/.test(k)) continue;
                 var v = parseInt(s.getItem(k), 10);
                 if (isFinite(v)) out += k.substring(p.length) + "\t" + v + "\n";
             }

@@ -1,5 +1,6 @@
 #include "platform/web/web_settings_store.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -27,8 +28,15 @@ WebSettingsStore::WebSettingsStore(EngineLog* log) : m_log(log) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         const size_t tab = text.find('\t', start);
-        if (tab != std::string::npos && tab < end)
-            m_values[text.substr(start, tab - start)] = std::atoi(text.c_str() + tab + 1);
+        // The page passes over items that are not numbers; a number outside int's range (or in
+        // exponent form, as the page prints 1e21 and up) is passed over here.
+        int value = 0;
+        if (tab != std::string::npos && tab < end) {
+            const char* first = text.data() + tab + 1;
+            const char* last = text.data() + end;
+            const auto [at, ec] = std::from_chars(first, last, value);
+            if (ec == std::errc() && at == last && first != last) m_values[text.substr(start, tab - start)] = value;
+        }
         start = end + 1;
     }
 }
