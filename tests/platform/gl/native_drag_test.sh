@@ -33,7 +33,10 @@ fail() {
 [ "$status" -eq 0 ] || fail "apogee_native --selftest exited with $status"
 grep -q "selftest: drag received" "$log" || fail "the drag did not arrive"
 # A 720 x 1280 window: window y 900 is 380 pixels above the bottom edge, y 700 is 580.
-grep -q "touch finger=0 phase=Began x=360.0 y=380.0" "$log" || fail "the press was not finger 0 at (360, 380)"
+# A slow frame (a sanitizer build on a busy machine) can take the press together with the first
+# moves, and a finger that moves in the frame it went down is reported as Began at its latest place.
+grep -Eq "touch finger=0 phase=Began x=360.0 y=(380|420|460|500|540).0" "$log" ||
+    fail "the press was not finger 0 at (360, 380) or on the way up from there"
 grep -q "touch finger=0 phase=Moved" "$log" || fail "no move of finger 0"
 grep -q "touch finger=0 phase=Ended x=360.0 y=580.0" "$log" || fail "the release was not at (360, 580)"
 echo "native_drag_test: the drag reached the engine as finger 0"

@@ -86,8 +86,14 @@ TEST(AnalyticsKill, NothingTheQueueAcceptedIsLostOrDoubledAcross200Kills) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("random seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // From before the child has opened its queue to well into its reporting and uploading.
-    std::uniform_int_distribution<int> lifetimeUs(0, 20'000);
+    // From before the child has opened its queue to well into its reporting and uploading (a
+    // sanitizer build's child takes several times as long to start and to report).
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr int kLongestLifetimeUs = 80'000;
+#else
+    constexpr int kLongestLifetimeUs = 20'000;
+#endif
+    std::uniform_int_distribution<int> lifetimeUs(0, kLongestLifetimeUs);
 
     std::map<std::string, std::set<int64_t>> accepted;
     size_t acceptedCount = 0;
