@@ -75,8 +75,9 @@ void TempFolder::Empty() const {
 }
 
 LogCapture::LogCapture(Engine& engine) : m_engine(engine) {
-    m_token = engine.log().AddSink(
-        [this](LogLevel level, std::string_view text) { m_lines.push_back({level, std::string(text)}); });
+    m_token = engine.log().AddSink([this](LogLevel level, std::string_view text) {
+        m_lines.push_back({level, std::string(text)});
+    });
 }
 
 LogCapture::~LogCapture() { m_engine.log().RemoveSink(m_token); }
@@ -90,7 +91,9 @@ int LogCapture::Count(LogLevel level) const {
 std::string LogCapture::Dump() const {
     std::string out;
     for (const LogLine& line : m_lines) {
-        out += line.level == LogLevel::Error ? "\n  error: " : line.level == LogLevel::Warning ? "\n  warning: " : "\n  info: ";
+        out += line.level == LogLevel::Error     ? "\n  error: "
+               : line.level == LogLevel::Warning ? "\n  warning: "
+                                                 : "\n  info: ";
         out += line.text;
     }
     return out;

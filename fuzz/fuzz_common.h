@@ -16,14 +16,12 @@ namespace apogee::fuzz {
 
 // Prints "fuzz oracle failed: <what>" and aborts.
 [[noreturn]] void Fail(std::string_view what);
-#define APOGEE_FUZZ_CHECK(cond, what)             \
-    do {                                          \
-        if (!(cond)) ::apogee::fuzz::Fail(what);  \
+#define APOGEE_FUZZ_CHECK(cond, what)            \
+    do {                                         \
+        if (!(cond)) ::apogee::fuzz::Fail(what); \
     } while (0)
 
-inline std::string_view Text(const uint8_t* data, size_t size) {
-    return {reinterpret_cast<const char*>(data), size};
-}
+inline std::string_view Text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
 // The project's assets folder (set at configure time).
 std::string AssetDir();

@@ -41,9 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         APOGEE_FUZZ_CHECK(error.text.find("Levels/Level1.json") != std::string::npos,
                           "the refusal names the file: " + error.text);
         engine.Step(kStep);
-        APOGEE_FUZZ_CHECK(engine.ObjectCount() == before,
-                          "a refused layout left " + std::to_string(engine.ObjectCount() - before) +
-                              " objects behind (" + error.text + ")");
+        APOGEE_FUZZ_CHECK(engine.ObjectCount() == before, "a refused layout left " +
+                                                              std::to_string(engine.ObjectCount() - before) +
+                                                              " objects behind (" + error.text + ")");
         return 0;
     }
     engine.resources().Add(kLevel, *layout);  // replaces the cached layout of the last input

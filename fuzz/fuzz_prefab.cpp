@@ -43,9 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           "the refusal names the file: " + error.text);
         APOGEE_FUZZ_CHECK(!engine.resources().IsCached("Fuzz/Input"), "a refused prefab is not cached");
         engine.Step(kStep);
-        APOGEE_FUZZ_CHECK(engine.ObjectCount() == before,
-                          "a refused prefab left " + std::to_string(engine.ObjectCount() - before) +
-                              " objects behind (" + error.text + ")");
+        APOGEE_FUZZ_CHECK(engine.ObjectCount() == before, "a refused prefab left " +
+                                                              std::to_string(engine.ObjectCount() - before) +
+                                                              " objects behind (" + error.text + ")");
         return 0;
     }
 

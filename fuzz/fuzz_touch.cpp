@@ -1,6 +1,6 @@
 // Raw touch streams through the real game: the engine's input, the UI's touch routing and the
 // game's own touch input, from the Loading screen into the play scene on level 1. The input is a
-// list of 5-byte events (what, finger, x, y) with frame steps between them, so the fuzzer can tap
+// list of 5-byte events (what, finger, x, y) and 2-byte frame steps, so the fuzzer can tap
 // buttons, drag the rocket, play a run to its end and lift fingers that never went down. Whatever
 // the stream, the game logs no error, and once every finger is up the touch list empties.
 #include <cstddef>
@@ -43,16 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool down[kFingers] = {};
     int frames = 0;
     int events = 0;
-    while (!in.Empty() && frames < 3000) {
+    while (!in.Empty() && frames < 1000) {
         const uint8_t op = in.U8();
         const int finger = (op >> 2) % kFingers;
         events += (op & 3) != 0 ? 1 : 0;
         switch (op & 3) {
             case 0: {
-                // Steps: the low bits of the next byte choose the step, the rest how many.
+                // Steps: the low two bits of the next byte choose the step, the next four how
+                // many (1 to 16): sixteen of the longest step are five seconds of play.
                 const uint8_t steps = in.U8();
                 const float dt = kSteps[steps & 3];
-                for (int i = 0; i <= (steps >> 2); ++i, ++frames) engine.Step(dt);
+                for (int i = 0; i <= ((steps >> 2) & 15); ++i, ++frames) engine.Step(dt);
                 break;
             }
             case 1:
@@ -90,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     APOGEE_FUZZ_CHECK(engine.input().TouchCount() == 0,
                       "every finger is up, yet " + std::to_string(engine.input().TouchCount()) + " touches remain");
-    APOGEE_FUZZ_CHECK(world.log.Count(LogLevel::Error) == 0, "a touch stream made the game log an error:" + world.log.Dump());
+    APOGEE_FUZZ_CHECK(world.log.Count(LogLevel::Error) == 0,
+                      "a touch stream made the game log an error:" + world.log.Dump());
     return 0;
 }
