@@ -120,6 +120,24 @@ void WarmPrefabs(Engine& engine) {
     }
 }
 
+ContentWorld::ContentWorld(std::string_view own) {
+    if (!own.empty()) assets = std::make_unique<AssetOverlay>(own);
+    engine = MakeGameEngine(assets ? assets->Root() : AssetDir());
+    log = std::make_unique<LogCapture>(*engine);
+    WarmPrefabs(*engine);
+}
+
+void CheckRefusedPrefab(Engine& engine, const ContentError& error, const std::string& path, bool cached,
+                        size_t before) {
+    APOGEE_FUZZ_CHECK(error.text.find(path + ".json") != std::string::npos,
+                      "the refusal names the file: " + error.text);
+    APOGEE_FUZZ_CHECK(engine.resources().IsCached(path) == cached, "a refused file leaves the cache as it was");
+    engine.Step(1.0f / 60);
+    APOGEE_FUZZ_CHECK(engine.ObjectCount() == before, "a refused file left " +
+                                                          std::to_string(engine.ObjectCount() - before) +
+                                                          " objects behind (" + error.text + ")");
+}
+
 void ClearScene(Engine& engine) {
     engine.LoadSceneNow("FuzzEmpty");
     engine.Step(1.0f / 60);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/scene_loader.h"
 
 namespace apogee::fuzz {
 
@@ -71,6 +72,20 @@ private:
     int m_token = 0;
     std::vector<LogLine> m_lines;
 };
+
+// An engine (MakeGameEngine) over the project's assets, or over an overlay whose folder `own`
+// the target writes, with every prefab template built (WarmPrefabs) and its log captured.
+struct ContentWorld {
+    explicit ContentWorld(std::string_view own = {});
+    std::unique_ptr<AssetOverlay> assets;  // null without an own folder
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<LogCapture> log;
+};
+
+// What a refused prefab file (assets/<path>.json) must leave: a refusal naming the file, the cache
+// as it was (`cached`: whether it held the path), and, once the frame has freed the file's
+// templates, the object count back at `before`.
+void CheckRefusedPrefab(Engine& engine, const ContentError& error, const std::string& path, bool cached, size_t before);
 
 // A headless game engine with every game component registered, the console log off, a
 // 1080x1920 screen and an empty scene "FuzzEmpty" to unload into.

@@ -15,42 +15,30 @@ namespace {
 
 using namespace apogee;
 
-struct World {
-    fuzz::AssetOverlay assets{"Levels"};
-    std::unique_ptr<Engine> engine = fuzz::MakeGameEngine(assets.Root());
-    fuzz::LogCapture log{*engine};
-    World() { fuzz::WarmPrefabs(*engine); }
-};
-
 constexpr float kStep = 1.0f / 60;
 constexpr const char* kLevel = "Levels/Level1";
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World world;
+    static fuzz::ContentWorld world("Levels");
     Engine& engine = *world.engine;
     fuzz::ClearScene(engine);
-    world.assets.Write("Levels/Level1.json", fuzz::Text(data, size));
+    world.assets->Write("Levels/Level1.json", fuzz::Text(data, size));
     const size_t before = engine.ObjectCount();
-    world.log.Clear();
+    world.log->Clear();
 
     ContentError error;
     GameObject* layout = SceneLoader::LoadPrefab(engine, kLevel, error);
     if (!layout) {
-        APOGEE_FUZZ_CHECK(error.text.find("Levels/Level1.json") != std::string::npos,
-                          "the refusal names the file: " + error.text);
-        engine.Step(kStep);
-        APOGEE_FUZZ_CHECK(engine.ObjectCount() == before, "a refused layout left " +
-                                                              std::to_string(engine.ObjectCount() - before) +
-                                                              " objects behind (" + error.text + ")");
+        fuzz::CheckRefusedPrefab(engine, error, kLevel, true, before);
         return 0;
     }
     engine.resources().Add(kLevel, *layout);  // replaces the cached layout of the last input
     engine.settings().SetInt("GameLevel", 1);
 
     APOGEE_FUZZ_CHECK(engine.LoadSceneNow("PlayScene"),
-                      "the play scene refused an accepted layout:" + world.log.Dump());
+                      "the play scene refused an accepted layout:" + world.log->Dump());
     engine.Step(kStep);
     engine.Step(kStep);
     engine.input().FingerDown(0, {540, 1200});

@@ -17,35 +17,22 @@ namespace {
 
 using namespace apogee;
 
-struct World {
-    fuzz::AssetOverlay assets{"Fuzz"};
-    std::unique_ptr<Engine> engine = fuzz::MakeGameEngine(assets.Root());
-    fuzz::LogCapture log{*engine};
-    World() { fuzz::WarmPrefabs(*engine); }
-};
-
 constexpr float kStep = 1.0f / 60;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World world;
+    static fuzz::ContentWorld world("Fuzz");
     Engine& engine = *world.engine;
     fuzz::ClearScene(engine);
-    world.assets.Write("Fuzz/Input.json", fuzz::Text(data, size));
+    world.assets->Write("Fuzz/Input.json", fuzz::Text(data, size));
     const size_t before = engine.ObjectCount();
-    world.log.Clear();
+    world.log->Clear();
 
     ContentError error;
     GameObject* prefab = SceneLoader::LoadPrefab(engine, "Fuzz/Input", error);
     if (!prefab) {
-        APOGEE_FUZZ_CHECK(error.text.find("Fuzz/Input.json") != std::string::npos,
-                          "the refusal names the file: " + error.text);
-        APOGEE_FUZZ_CHECK(!engine.resources().IsCached("Fuzz/Input"), "a refused prefab is not cached");
-        engine.Step(kStep);
-        APOGEE_FUZZ_CHECK(engine.ObjectCount() == before, "a refused prefab left " +
-                                                              std::to_string(engine.ObjectCount() - before) +
-                                                              " objects behind (" + error.text + ")");
+        fuzz::CheckRefusedPrefab(engine, error, "Fuzz/Input", false, before);
         return 0;
     }
 

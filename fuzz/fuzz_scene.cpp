@@ -17,31 +17,25 @@ namespace {
 
 using namespace apogee;
 
-struct World {
-    std::unique_ptr<Engine> engine = fuzz::MakeGameEngine(fuzz::AssetDir());
-    fuzz::LogCapture log{*engine};
-    World() { fuzz::WarmPrefabs(*engine); }
-};
-
 constexpr std::string_view kFile = "scenes/fuzz.json";
 constexpr float kStep = 1.0f / 60;
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static World world;
+    static fuzz::ContentWorld world;
     Engine& engine = *world.engine;
     fuzz::ClearScene(engine);
     const size_t before = engine.ObjectCount();
     std::vector<GameObject*> survivors;  // objects kept across loads are not the file's to clone
     engine.RootObjects(survivors);
-    world.log.Clear();
+    world.log->Clear();
 
     if (!SceneLoader::LoadSceneText(engine, kFile, fuzz::Text(data, size))) {
-        APOGEE_FUZZ_CHECK(world.log.Count(LogLevel::Error) == 1,
-                          "a refused scene writes exactly one error line:" + world.log.Dump());
-        APOGEE_FUZZ_CHECK(world.log.Lines().back().text.find(kFile) != std::string::npos,
-                          "the error line names the file:" + world.log.Dump());
+        APOGEE_FUZZ_CHECK(world.log->Count(LogLevel::Error) == 1,
+                          "a refused scene writes exactly one error line:" + world.log->Dump());
+        APOGEE_FUZZ_CHECK(world.log->Lines().back().text.find(kFile) != std::string::npos,
+                          "the error line names the file:" + world.log->Dump());
         engine.Step(kStep);
         APOGEE_FUZZ_CHECK(engine.ObjectCount() == before,
                           "a refused scene left " + std::to_string(engine.ObjectCount() - before) + " objects behind");
