@@ -7,10 +7,17 @@
 
 #include "app/command_line.h"
 #include "engine/engine.h"
+#include "levels/level_commands.h"
+#include "levels/play_session.h"
 #include "platform/analytics/native_analytics.h"
 #include "screens/game_components.h"
 
 int main(int argc, char** argv) {
+    // The level tools' commands: apogee_headless check-levels|replay|soak|trace [options].
+    if (argc > 1 && argv[1][0] != '-') {
+        const int rc = apogee::tools::RunLevelCommand(argc - 1, argv + 1, APOGEE_DEFAULT_ASSET_DIR);
+        if (rc >= 0) return rc;
+    }
     int frames = 600;
     int rate = 60;
     std::string scene = "Loading";
@@ -31,9 +38,16 @@ int main(int argc, char** argv) {
         },
         "send analytics to this collector (http or https; empty: keep them queued)");
     cl.Flag("--dump-analytics", &dumpAnalytics, "print the analytics queue of the data folder and exit");
+    apogee::tools::SessionOptions session;
+    std::string replay;
+    cl.Text("--record", "FILE", &session.recordPath,
+            "record the run (touches, frame times, starting settings) to FILE; prints the outcome and state hash");
+    cl.Text("--replay", "FILE", &replay, "play a run record instead and print its outcome and state hash");
+    cl.Flag("--autoplay", &session.autoplay, "the planning bot plays, level after level (the log says what it plans)");
     if (const auto result = cl.Parse(argc, argv); result != apogee::CommandLine::Result::Run)
         return apogee::CommandLine::ExitCode(result);
     if (dumpAnalytics) return apogee::NativeAnalytics::DumpQueue(stdout, stderr) ? 0 : 1;
+    if (!replay.empty()) return apogee::tools::ReplayCommand(replay, APOGEE_DEFAULT_ASSET_DIR, false);
 
     apogee::RegisterGameComponents();
     apogee::EngineDef def;
@@ -51,6 +65,8 @@ int main(int argc, char** argv) {
     reports.RouteLogTo(engine.log());
     // A phone-sized screen, so layouts and touches land where they would on a phone.
     engine.input().SetScreenSize(720, 1280);
+    apogee::tools::PlaySession play(session);
+    play.Begin(engine, scene);
     if (!engine.LoadSceneNow(scene)) {
         std::fprintf(stderr, "apogee_headless: the scene \"%s\" did not load (see the log above)\n", scene.c_str());
         return 1;
@@ -59,11 +75,14 @@ int main(int argc, char** argv) {
     for (int f = 0; f < frames; ++f) {
         if (tap && f == rate) engine.input().FingerDown(0, {360, 640});
         if (tap && f == rate + 1) engine.input().FingerUp(0, {360, 640});
+        play.BeforeStep(engine, step);
         engine.Step(step);
+        play.AfterStep(engine, step);
     }
     std::printf(
         "Apogee headless: stepped %d frames at %d Hz (%.2f s of game time), %zu objects in the scene, "
         "%d warning and %d error lines.\n",
         frames, rate, engine.time().GameTimePrecise(), engine.ObjectCount(), warnings, errors);
+    if (!play.Finish(engine, stdout)) return 1;
     return errors > 0 ? 1 : 0;
 }

@@ -50,13 +50,17 @@ void BotFinger::BeforeStep(Engine& engine, const RunWatch& watch, float frameSte
         m_attempt = watch.Attempts();
         m_phase = Phase::Settling;
         m_frames = 0;
+        m_seconds = 0;
     }
     ++m_frames;
+    m_seconds += frameStep;
     if (!rocket) return;
     const Attempt& a = watch.Current();
     switch (m_phase) {
         case Phase::Settling:
-            if (m_frames >= settleFrames) {
+            // The touch goes with the frame that ends past the settle time (a little slack for
+            // the sum of float steps).
+            if (m_seconds >= static_cast<double>(settleSeconds) - 1e-4) {
                 m_finger = {static_cast<float>(input.ScreenWidth()) * kSkyShareX,
                             static_cast<float>(input.ScreenHeight()) * kSkyShareY};
                 input.FingerDown(0, m_finger);

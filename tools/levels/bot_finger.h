@@ -24,8 +24,8 @@ class BotFinger {
 public:
     float laneSpeed = 12.0f;
     bool pressResult = false;
-    // Frames the play scene runs before the first touch (the home screen arms it).
-    int settleFrames = 30;
+    // Game time the play scene runs before the first touch (the home screen arms it by then).
+    float settleSeconds = 0.5f;
 
     // Where the rocket should go (clamped to the lane), from the next touch on.
     void SetTarget(float x);
@@ -39,6 +39,7 @@ private:
     Phase m_phase = Phase::Settling;
     int m_attempt = 0;  // the watch's attempt this phase belongs to
     int m_frames = 0;   // frames in this phase
+    double m_seconds = 0;  // game time in this attempt
     Vec2 m_finger;
 };
 

@@ -18,6 +18,10 @@
 namespace apogee::tools {
 namespace {
 
+// First-touch frames the planner tries, in order (the home screen arms the touch by frame 30).
+constexpr int kTouchFrames[] = {30, 60, 90, 45, 75, 105};
+constexpr int kFullStack = 10;
+
 double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // A worker's report as it crosses the shared page (no heap inside).
@@ -25,7 +29,7 @@ struct PackedReport {
     int done;
     int level, layout, environment, checked;
     int bestStages, searchedStages, bestEnd, straightStages, straightEnd;
-    int randomRuns, randomFailed, randomLanded, difficulty, problems;
+    int touchFrame, randomRuns, randomFailed, randomLanded, difficulty, problems;
     float topHeight;
     double seconds;
     char error[240];
@@ -50,6 +54,7 @@ PackedReport Pack(const LevelReport& r) {
     p.bestEnd = static_cast<int>(r.bestEnd);
     p.straightStages = r.straightStages;
     p.straightEnd = static_cast<int>(r.straightEnd);
+    p.touchFrame = r.touchFrame;
     p.randomRuns = r.randomRuns;
     p.randomFailed = r.randomFailed;
     p.randomLanded = r.randomLanded;
@@ -73,6 +78,7 @@ LevelReport Unpack(const PackedReport& p) {
     r.bestEnd = static_cast<RunEnd>(p.bestEnd);
     r.straightStages = p.straightStages;
     r.straightEnd = static_cast<RunEnd>(p.straightEnd);
+    r.touchFrame = p.touchFrame;
     r.randomRuns = p.randomRuns;
     r.randomFailed = p.randomFailed;
     r.randomLanded = p.randomLanded;
@@ -126,22 +132,35 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     runDef.assetRoot = def.assetRoot;
     runDef.level = level;
 
-    PlannerDef planner;
-    planner.run = runDef;
-    const PlanResult plan = PlanLevel(planner);
-    if (!plan.ok) {
-        report.error = plan.error;
-        report.seconds = Seconds() - start;
-        return report;
-    }
-    report.searchedStages = plan.searchedStages;
-    {
+    // The moving obstacles run from the scene's start, so when the player's first touch comes
+    // decides where they are as the rocket passes: the planner tries several starts and keeps the
+    // best (landed first, then stages), and stops once a start lands a full stack.
+    bool planned = false;
+    for (const int touchFrame : kTouchFrames) {
+        PlannerDef planner;
+        planner.run = runDef;
+        planner.run.touchFrame = touchFrame;
+        const PlanResult plan = PlanLevel(planner);
+        if (!plan.ok) {
+            report.error = plan.error;
+            report.seconds = Seconds() - start;
+            return report;
+        }
         LevelRun run(runDef);
         const RunOutcome& o = PlayPlan(run, plan.plan);
-        report.bestStages = o.stagesAtPad;
-        report.bestEnd = o.end;
-        report.topHeight = o.topHeight;
         NoteProblems(report, o);
+        const bool better = !planned || (o.end == RunEnd::Landed) > (report.bestEnd == RunEnd::Landed) ||
+                            ((o.end == RunEnd::Landed) == (report.bestEnd == RunEnd::Landed) &&
+                             o.stagesAtPad > report.bestStages);
+        if (better) {
+            planned = true;
+            report.searchedStages = plan.searchedStages;
+            report.bestStages = o.stagesAtPad;
+            report.bestEnd = o.end;
+            report.topHeight = o.topHeight;
+            report.touchFrame = touchFrame;
+        }
+        if (report.bestEnd == RunEnd::Landed && report.bestStages >= kFullStack) break;
     }
     {
         LevelRun run(runDef);
@@ -150,11 +169,14 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
         report.straightEnd = o.end;
         NoteProblems(report, o);
     }
-    // Random steering: a fresh lane every segment, drawn from a generator seeded per level.
+    // Random steering: a random first touch, a fresh lane every segment, drawn from a generator
+    // seeded per level.
     std::mt19937 random(def.seed * 7919u + static_cast<uint32_t>(level));
     std::uniform_int_distribution<int> lane(0, kLaneCount - 1);
+    std::uniform_int_distribution<int> touch(kTouchFrames[0], kTouchFrames[std::size(kTouchFrames) - 1]);
     for (int i = 0; i < def.randomRuns; ++i) {
         SteeringPlan steering;
+        steering.touchFrame = touch(random);
         for (int s = 0; s < 120; ++s) steering.lanes.push_back(static_cast<int8_t>(lane(random)));
         LevelRun run(runDef);
         const RunOutcome& o = PlayPlan(run, steering);

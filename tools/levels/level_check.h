@@ -23,6 +23,7 @@ struct LevelReport {
     int searchedStages = 0;  // what the search saw for the same line
     RunEnd bestEnd = RunEnd::Running;
     float topHeight = 0;
+    int touchFrame = 0;  // the first touch of the planned line, frames after the scene's start
     int straightStages = 0;
     RunEnd straightEnd = RunEnd::Running;
     int randomRuns = 0;

@@ -29,8 +29,11 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
     cl.Text("--assets", "DIR", &def.assetRoot, "the assets folder to check (default the game's)");
     cl.Text("--report", "FILE", &report, "also write the report table (Markdown) to FILE");
     // The rules text names the defaults; --help prints it after the options.
-    if (const auto r = cl.Parse(argc, argv, stderr, stderr); r != CommandLine::Result::Run) {
-        if (r == CommandLine::Result::Help) std::fputs(("\n" + CheckRulesText(def)).c_str(), stderr);
+    if (const auto r = cl.Parse(argc, argv); r != CommandLine::Result::Run) {
+        if (r == CommandLine::Result::Help) {
+            std::fputs("\n", stdout);
+            std::fputs(CheckRulesText(def).c_str(), stdout);
+        }
         return CommandLine::ExitCode(r);
     }
     if (only > 0) def.firstLevel = def.lastLevel = only;
@@ -96,6 +99,7 @@ int ReplayArgsCommand(int argc, const char* const* argv, const std::string& asse
 int SoakCommand(int argc, const char* const* argv, const std::string& assetRoot) {
     SoakDef def;
     def.assetRoot = assetRoot;
+    def.wrapAfter = 80;
     int seed = 1;
     CommandLine cl("soak",
                    "The bot plays level after level headless with random steering, pressing next or retry on the "
@@ -104,14 +108,20 @@ int SoakCommand(int argc, const char* const* argv, const std::string& assetRoot)
     cl.Int("--levels", "N", &def.levels, 1, 10'000'000, "levels (attempts) to play (default 10000)");
     cl.Int("--start", "N", &def.startLevel, 1, 100'000, "the saved level to start from (default 1)");
     cl.Int("--seed", "N", &seed, 0, INT32_MAX, "seed of the random steering (default 1)");
+    bool retry = false;
+    cl.Flag("--retry", &retry, "after a failure retry the same level (default: go on to the next, as a debug jump)");
+    cl.Int("--wrap", "N", &def.wrapAfter, 0, 100'000,
+           "start over at level 1 after level N (default 80: every layout in every environment, twice)");
     cl.Text("--assets", "DIR", &def.assetRoot, "the assets folder (default the game's)");
     if (const auto r = cl.Parse(argc, argv); r != CommandLine::Result::Run) return CommandLine::ExitCode(r);
     def.seed = static_cast<uint32_t>(seed);
+    def.advanceOnFailure = !retry;
     def.checkpoints.push_back(def.levels);
     const SoakResult r = Soak(def, stdout);
-    std::printf("soak: %d levels played (%d won, %d broke up), highest level %d, %ld frames in %.1f s; %d warning and "
-                "%d error lines\n",
-                r.attempts, r.won, r.broken, r.highestLevel, r.frames, r.seconds, r.warnings, r.errors);
+    std::printf("soak: %d levels played (%d won, %d broke up), highest level %d, %ld frames in %.1f s, %ld analytics "
+                "reports; %d warning and %d error lines\n",
+                r.attempts, r.won, r.broken, r.highestLevel, r.frames, r.seconds, r.analyticsReports, r.warnings,
+                r.errors);
     for (const std::string& line : r.firstProblems) std::printf("soak: game log: %s\n", line.c_str());
     if (!r.error.empty()) std::fprintf(stderr, "soak: %s\n", r.error.c_str());
     return r.Clean() ? 0 : 1;

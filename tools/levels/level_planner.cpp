@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -22,13 +23,16 @@ constexpr int kMaxKept = kLaneCount * kMaxKeepPerLane;
 constexpr int kMaxBranches = kMaxKept * kLaneCount;
 constexpr int kMaxSegments = 400;
 // A branch that waits this long for the planner's choice gives up (the planner has gone).
-constexpr double kOrphanSeconds = 120;
+constexpr double kOrphanSeconds = 600;
 
-enum Status : int32_t { kPending = 0, kAlive = 1, kBroken = 2, kAtPad = 3, kFailed = 4 };
+enum Status : int32_t { kPending = 0, kAlive = 1, kBroken = 2, kAtPad = 3, kFailed = 4, kStuck = 5, kCrashed = 6 };
+// A run that has neither reached the pad nor ended after this many frames is stuck.
+constexpr int kMaxRunFrames = 60 * 90;
 
 struct Branch {
     int32_t status;
     int32_t stages;
+    std::atomic<uint32_t> stamp;  // generation + 1 of the report held (0: none yet)
 };
 
 // The page the planner shares with every run it forks.
@@ -53,11 +57,35 @@ void FutexWakeAll(std::atomic<uint32_t>& word) { syscall(SYS_futex, Word(word), 
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-void Report(Board& board, int slot, Status status, int stages) {
-    board.branches[slot].stages = stages;
-    board.branches[slot].status = status;
+// A slot takes one report per generation (the first); the stamp says which generation it is for,
+// so the planner never counts a report twice or one meant for another generation.
+void Report(Board& board, int slot, Status status, int stages, uint32_t generation) {
+    Branch& b = board.branches[slot];
+    if (b.stamp.load() == generation + 1) return;
+    b.stages = stages;
+    b.status = status;
+    b.stamp.store(generation + 1);
     board.reported.fetch_add(1);
     FutexWakeAll(board.reported);
+}
+
+// The branch this process runs, for the crash handler.
+Board* g_board = nullptr;
+int g_slot = -1;
+uint32_t g_generation = 0;
+
+// A run that dies of a signal still reports (and says which), so the planner never waits for it.
+extern "C" void OnCrash(int signal) {
+    if (g_board && g_slot >= 0) Report(*g_board, g_slot, kCrashed, signal, g_generation);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void CatchCrashes(Board& board, int slot, uint32_t generation) {
+    g_board = &board;
+    g_slot = slot;
+    g_generation = generation;
+    for (const int s : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(s, OnCrash);
 }
 
 // The life of one forked run after it reported as `slot` of `generation`: wait for the
@@ -78,23 +106,28 @@ void Report(Board& board, int slot, Status status, int stages) {
         for (; lane < kLaneCount - 1; ++lane) {
             const pid_t pid = fork();
             if (pid == 0) break;  // the branch
-            if (pid < 0) Report(board, index * kLaneCount + lane, kFailed, 0);
+            if (pid < 0) Report(board, index * kLaneCount + lane, kFailed, 0, generation);
         }
         // The last lane's branch runs on in this process.
         slot = index * kLaneCount + lane;
+        CatchCrashes(board, slot, generation);
         run.SetTarget(LaneX(lane));
         const int end = static_cast<int>(generation) * segmentFrames;
-        while (!run.PastCourse() && run.CourseFrame() < end) run.Step();
+        while (!run.PastCourse() && run.CourseFrame() < end && run.Outcome().frames < kMaxRunFrames) run.Step();
         const RunOutcome& o = run.Outcome();
+        if (!run.PastCourse() && run.CourseFrame() < end) {
+            Report(board, slot, kStuck, run.Stages(), generation);
+            _exit(0);
+        }
         if (o.end == RunEnd::Broken) {
-            Report(board, slot, kBroken, 0);
+            Report(board, slot, kBroken, 0, generation);
             _exit(0);
         }
         if (run.PastCourse()) {
-            Report(board, slot, kAtPad, o.stagesAtPad);
+            Report(board, slot, kAtPad, o.stagesAtPad, generation);
             _exit(0);
         }
-        Report(board, slot, kAlive, run.Stages());
+        Report(board, slot, kAlive, run.Stages(), generation);
     }
 }
 
@@ -131,6 +164,7 @@ float SteeringPlan::TargetAt(int courseFrame) const {
 }
 
 const RunOutcome& PlayPlan(LevelRun& run, const SteeringPlan& plan, int maxFrames) {
+    run.SetTouchFrame(plan.touchFrame);
     while (run.Loaded() && run.Outcome().end == RunEnd::Running && run.Outcome().frames < maxFrames) {
         run.SetTarget(plan.TargetAt(run.CourseFrame()));
         run.Step();
@@ -141,6 +175,7 @@ const RunOutcome& PlayPlan(LevelRun& run, const SteeringPlan& plan, int maxFrame
 PlanResult PlanLevel(const PlannerDef& def) {
     PlanResult result;
     result.plan.segmentFrames = def.segmentFrames;
+    result.plan.touchFrame = def.run.touchFrame;
     const int keepPerLane = std::clamp(def.keepPerLane, 1, kMaxKeepPerLane);
     void* page = mmap(nullptr, sizeof(Board), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (page == MAP_FAILED) {
@@ -156,15 +191,15 @@ PlanResult PlanLevel(const PlannerDef& def) {
     if (root == 0) {
         LevelRun run(def.run);
         if (!run.Loaded()) {
-            Report(board, 0, kFailed, 0);
+            Report(board, 0, kFailed, 0, 0);
             _exit(0);
         }
         while (!run.OnCourse() && run.Outcome().end == RunEnd::Running && run.Outcome().frames < 600) run.Step();
         if (!run.OnCourse()) {
-            Report(board, 0, kFailed, 0);
+            Report(board, 0, kFailed, 0, 0);
             _exit(0);
         }
-        Report(board, 0, kAlive, run.Stages());
+        Report(board, 0, kAlive, run.Stages(), 0);
         BranchLoop(board, run, def.segmentFrames, 0, 0);
     }
     if (root < 0) {
@@ -173,19 +208,45 @@ PlanResult PlanLevel(const PlannerDef& def) {
         return result;
     }
 
-    auto reap = [] {
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
+    // Reaps ended runs; false once no run is left at all. A run that died of a signal before it
+    // could report (one the crash handler cannot catch) is noted.
+    int killedBy = 0;
+    auto reap = [&killedBy] {
+        for (;;) {
+            int status = 0;
+            const pid_t pid = waitpid(-1, &status, WNOHANG);
+            if (pid > 0) {
+                if (WIFSIGNALED(status)) killedBy = WTERMSIG(status);
+                continue;
+            }
+            return !(pid < 0 && errno == ECHILD);
         }
     };
     // Waits for `expected` reports of the current generation.
+    std::string waitError;
+    uint32_t generation = 0;
+    auto stamped = [&](uint32_t expected) {
+        uint32_t n = 0;
+        for (uint32_t slot = 0; slot < expected; ++slot) n += board.branches[slot].stamp.load() == generation + 1;
+        return n;
+    };
     auto waitReports = [&](uint32_t expected) {
         const double since = Now();
-        for (uint32_t seen; (seen = board.reported.load()) < expected;) {
-            if (Now() - since > def.generationTimeout) return false;
-            FutexWait(board.reported, seen, 0.05);
-            reap();
+        for (;;) {
+            const uint32_t word = board.reported.load();
+            if (stamped(expected) >= expected) return true;
+            if (Now() - since > def.generationTimeout) {
+                waitError = "did not report within " + std::to_string(static_cast<int>(def.generationTimeout)) + " s";
+                return false;
+            }
+            FutexWait(board.reported, word, 0.05);
+            if (!reap() && stamped(expected) < expected) {
+                waitError = std::to_string(expected - stamped(expected)) + " of " + std::to_string(expected) +
+                            " ended without a report" +
+                            (killedBy ? " (a run was killed by signal " + std::to_string(killedBy) + ")" : "");
+                return false;
+            }
         }
-        return true;
     };
 
     std::vector<Candidate> kept{{0, 0, 0, {}}};
@@ -194,8 +255,8 @@ PlanResult PlanLevel(const PlannerDef& def) {
     uint32_t expected = 1;
     for (int segment = 0;; ++segment) {
         if (!waitReports(expected)) {
-            result.error = "the planner's runs did not report within " + std::to_string(def.generationTimeout) +
-                           " s (segment " + std::to_string(segment) + ")";
+            result.error = "the planner's runs " + waitError + " (segment " + std::to_string(segment) + ", touch frame " +
+                           std::to_string(def.run.touchFrame) + ")";
             failed = true;
             break;
         }
@@ -210,7 +271,20 @@ PlanResult PlanLevel(const PlannerDef& def) {
                 c.path.push_back(static_cast<int8_t>(slot % kLaneCount));
             }
             c.changes = LaneChanges(c.path);
-            if (b.status == kFailed) {
+            auto lanesText = [&c] {
+                std::string t;
+                for (const int8_t l : c.path) t += static_cast<char>('0' + l);
+                return t;
+            };
+            if (b.status == kCrashed) {
+                result.error = "a run crashed (signal " + std::to_string(b.stages) + ") on lanes " + lanesText() +
+                               " from touch frame " + std::to_string(def.run.touchFrame);
+                failed = true;
+            } else if (b.status == kStuck) {
+                result.error = "a run neither reached the pad nor ended within " + std::to_string(kMaxRunFrames / 60) +
+                               " s (lanes " + lanesText() + ")";
+                failed = true;
+            } else if (b.status == kFailed) {
                 result.error = segment == 0 ? "the level did not start (no play scene, rocket or run)"
                                             : "a planner run could not be forked";
                 failed = true;
@@ -238,10 +312,9 @@ PlanResult PlanLevel(const PlannerDef& def) {
         for (size_t i = 0; i < next.size(); ++i) {
             board.kept[i] = next[i].slot;
         }
-        for (Branch& b : board.branches) b = {};
-        board.reported.store(0);
         kept = std::move(next);
         expected = static_cast<uint32_t>(kept.size()) * kLaneCount;
+        ++generation;
         board.generation.fetch_add(1);
         FutexWakeAll(board.generation);
         if (kept.empty()) break;

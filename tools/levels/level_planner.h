@@ -30,6 +30,7 @@ float LaneX(int lane);
 
 // A steering plan: one lane per segment of `segmentFrames` course frames; the last lane holds.
 struct SteeringPlan {
+    int touchFrame = 30;  // when the finger goes down (the moving obstacles' phase at the start)
     int segmentFrames = 30;
     std::vector<int8_t> lanes;
     float TargetAt(int courseFrame) const;

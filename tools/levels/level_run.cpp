@@ -25,7 +25,7 @@ LevelRun::LevelRun(const LevelRunDef& def) : m_def(def) {
     m_engine->input().SetScreenSize(def.screenWidth, def.screenHeight);
     m_engine->settings().SetInt(GameConfig::GameLevel, def.level);
     m_finger.laneSpeed = def.laneSpeed;
-    m_finger.settleFrames = def.touchFrame;
+    m_finger.settleSeconds = static_cast<float>(def.touchFrame) * def.frameStep;
     if (def.record) m_recorder.Begin(*m_engine, "PlayScene");
     if (!m_engine->LoadSceneNow("PlayScene")) {
         m_loadError = "the play scene did not load: " + m_outcome.firstProblem;

@@ -51,6 +51,8 @@ public:
 
     // Where the finger steers the rocket from the next frame on (clamped to the lane).
     void SetTarget(float x) { m_finger.SetTarget(x); }
+    // When the finger goes down; before the first Step only.
+    void SetTouchFrame(int frame) { m_finger.settleSeconds = static_cast<float>(frame) * m_def.frameStep; }
     // One frame: the finger's touch for it, then the engine's step.
     void Step();
     // Steps until the run ends or `maxFrames` have been stepped in all; the outcome so far.

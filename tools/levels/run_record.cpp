@@ -95,9 +95,18 @@ std::string RunRecord::ToText() const {
             continue;
         }
         const RunTouch& e = touches[t++];
-        out += std::to_string(e.frame) + " " + KindName(e.kind) + " " + std::to_string(e.finger);
-        if (e.kind != RunTouch::Kind::Cancel) out += " " + Exact(e.position.x) + " " + Exact(e.position.y);
-        out += "\n";
+        out += std::to_string(e.frame);
+        out += ' ';
+        out += KindName(e.kind);
+        out += ' ';
+        out += std::to_string(e.finger);
+        if (e.kind != RunTouch::Kind::Cancel) {
+            out += ' ';
+            out += Exact(e.position.x);
+            out += ' ';
+            out += Exact(e.position.y);
+        }
+        out += '\n';
     }
     out += "end " + std::to_string(frames) + "\n";
     return out;

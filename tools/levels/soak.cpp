@@ -16,6 +16,8 @@ namespace apogee::tools {
 namespace {
 
 constexpr size_t kKeptProblems = 5;
+// The frame of each attempt at which the scene's objects are counted (before the first touch).
+constexpr int kSampleFrame = 10;
 // An attempt that has not ended after this much game time is stuck.
 constexpr float kAttemptSeconds = 120;
 
@@ -27,6 +29,14 @@ long StatusKiB(const char* field) {
         if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
     return 0;
 }
+
+// The game's reports, counted and dropped: the engine's default recorder keeps every one (for
+// tests), which over thousands of levels would be the soak's own growth, not the game's.
+class CountingAnalytics final : public Analytics {
+public:
+    void Report(const AnalyticsReport&) override { ++reports; }
+    long reports = 0;
+};
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -43,6 +53,9 @@ SoakResult Soak(const SoakDef& def, std::FILE* progress) {
     EngineDef e;
     e.assetRoot = def.assetRoot;
     e.consoleLog = false;
+    auto analytics = std::make_unique<CountingAnalytics>();
+    CountingAnalytics& reports = *analytics;
+    e.analytics = std::move(analytics);
     Engine engine(std::move(e));
     engine.log().AddSink([&result](LogLevel level, std::string_view text) {
         if (level == LogLevel::Info) return;
@@ -69,6 +82,7 @@ SoakResult Soak(const SoakDef& def, std::FILE* progress) {
     SoakSample sample;
     int attemptSeen = 0;
     int frameInAttempt = 0;
+    bool advanced = false;
     watch.Observe(engine);
     // An attempt is counted when the next one's play scene has come (or, for the last, when it ends).
     auto finished = [&] { return std::max(0, watch.Attempts() - 1); };
@@ -78,14 +92,20 @@ SoakResult Soak(const SoakDef& def, std::FILE* progress) {
         if (watch.Attempts() != attemptSeen) {
             attemptSeen = watch.Attempts();
             frameInAttempt = 0;
+            advanced = false;
         }
         if (frameInAttempt % segmentFrames == 0) finger.SetTarget(-2.0f + static_cast<float>(lane(random)));
+        if (def.advanceOnFailure && watch.Current().end == RunEnd::Broken && !advanced) {
+            // As the debug screen's level jump would: the retry then plays the next level.
+            engine.settings().SetInt(GameConfig::GameLevel, engine.settings().GetInt(GameConfig::GameLevel, 1) + 1);
+            advanced = true;
+        }
         finger.BeforeStep(engine, watch, def.frameStep);
         engine.Step(def.frameStep);
         ++result.frames;
         watch.Observe(engine);
         ++frameInAttempt;
-        if (frameInAttempt == finger.settleFrames) {
+        if (frameInAttempt == kSampleFrame) {
             // The same moment of every attempt: the play scene has settled, the run not yet begun.
             sample.objects = engine.ObjectCount();
             sample.minObjects = sample.minObjects ? std::min(sample.minObjects, sample.objects) : sample.objects;
@@ -116,9 +136,12 @@ SoakResult Soak(const SoakDef& def, std::FILE* progress) {
                 std::fflush(progress);
             }
         }
+        if (def.wrapAfter > 0 && engine.settings().GetInt(GameConfig::GameLevel, 1) > def.wrapAfter)
+            engine.settings().SetInt(GameConfig::GameLevel, 1);
         result.highestLevel = std::max(result.highestLevel, engine.settings().GetInt(GameConfig::GameLevel, 1));
     }
     result.attempts = watch.Current().end != RunEnd::Running ? watch.Attempts() : finished();
+    result.analyticsReports = reports.reports;
     result.won = watch.Won();
     result.broken = watch.Broken();
     result.seconds = Now() - start;

@@ -2,7 +2,8 @@
 // Soak: the bot plays level after level in one headless engine, the way a long session of a
 // player would go: random steering (a random lane every half second), the result screen's
 // button pressed after each finish (next after a success, retry after a failure), the play
-// scene reloaded by the game each time. It watches for warning and error lines and samples the
+// scene reloaded by the game each time. By default a failure moves the saved level on as the
+// debug screen's jump would, so the walk covers every level. It watches for warning and error lines and samples the
 // scene's object count (when each play scene has settled) and the process's memory, so a leak
 // or a growing scene shows as a rising figure.
 
@@ -19,6 +20,13 @@ struct SoakDef {
     int startLevel = 1;
     uint32_t seed = 1;
     float frameStep = 1.0f / 30.0f;
+    // After a break-up the saved level goes one up before the retry is pressed (the debug
+    // screen's jump), so random steering walks through every level instead of retrying the
+    // first it cannot pass.
+    bool advanceOnFailure = true;
+    // Past this level the saved level starts over at 1 (0: never), so the walk keeps to levels
+    // whose numbers a long session reaches.
+    int wrapAfter = 0;
     std::vector<int> checkpoints = {100, 1000, 10'000};  // attempts after which a sample is printed
 };
 
@@ -39,6 +47,7 @@ struct SoakResult {
     int won = 0;
     int broken = 0;
     int highestLevel = 0;
+    long analyticsReports = 0;
     int warnings = 0;
     int errors = 0;
     std::vector<std::string> firstProblems;  // the first few warning and error lines
