@@ -1,0 +1,72 @@
+// The headless program as a player's machine runs it: `apogee_headless --analytics-url` sends the
+// launch's reports to the collector (the last of them in its quit's try), and
+// `--dump-analytics` then finds the queue in the data folder empty; with a refused URL the
+// reports stay in the queue for the dump to list.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "running_collector.h"
+
+#ifdef APOGEE_HEADLESS
+
+namespace apogee {
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the program with the data folder `data`, its output (both streams) captured.
+ProgramRun Headless(const test::TempFolder& data, const std::string& arguments) {
+    const std::string output = data / "output.txt";
+    const std::string command =
+        "APOGEE_DATA_DIR='" + data.Path() + "' '" + APOGEE_HEADLESS + "' " + arguments + " >'" + output + "' 2>&1";
+    ProgramRun run;
+    const int status = std::system(command.c_str());
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(output);
+    std::stringstream text;
+    text << in.rdbuf();
+    run.out = text.str();
+    return run;
+}
+
+TEST(HeadlessProgram, ALaunchsReportsReachTheCollectorAndTheQueueIsLeftEmpty) {
+    test::RunningCollector collector;
+    test::TempFolder data{"apogee-headless"};
+    const ProgramRun game = Headless(data, "--frames 180 --tap --analytics-url " + collector.Url());
+    ASSERT_EQ(game.status, 0) << game.out;
+    const std::vector<AnalyticsRecord> events = collector.Store().Events();
+    std::vector<std::string> names;
+    for (const AnalyticsRecord& e : events) names.push_back(e.event + (e.level.empty() ? "" : " " + e.level));
+    EXPECT_EQ(names, (std::vector<std::string>{"app_init", "app_activate", "progression_init", "game_start",
+                                               "level_start 1"}));
+    for (const AnalyticsRecord& e : events) EXPECT_EQ(e.platform, "headless");
+    const ProgramRun dump = Headless(data, "--dump-analytics");
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_NE(dump.out.find("0 events queued in " + data.Path() + "/analytics.sqlite"), std::string::npos) << dump.out;
+}
+
+TEST(HeadlessProgram, ARefusedUrlKeepsTheReportsQueuedForTheDump) {
+    test::TempFolder data{"apogee-headless"};
+    const ProgramRun game = Headless(data, "--frames 120 --analytics-url ftp://127.0.0.1/");
+    EXPECT_EQ(game.status, 0) << game.out;
+    EXPECT_NE(game.out.find("the collector URL \"ftp://127.0.0.1/\" is refused"), std::string::npos) << game.out;
+    const ProgramRun dump = Headless(data, "--dump-analytics");
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_NE(dump.out.find("\"event\":\"app_init\""), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("5 events queued"), std::string::npos) << dump.out;
+}
+
+}  // namespace
+}  // namespace apogee
+
+#endif
