@@ -13,6 +13,7 @@
 
 #include "alloc_counter.h"
 #include "engine/render/render_world.h"
+#include "frame_counters.h"
 #include "gl_target.h"
 #include "play_run.h"
 
@@ -23,16 +24,6 @@ constexpr int kRunFrames = 505;  // the wall was hit a few frames ago
 
 void RunTo(PlayRun& run) {
     while (run.RunFrame() < kRunFrames) run.StepRun();
-}
-
-void Report(benchmark::State& state, const RenderFrame& f, uint64_t allocs) {
-    state.counters["renderers"] = f.stats.renderers;
-    state.counters["visible"] = f.stats.visible;
-    state.counters["batches"] = f.stats.batches;
-    state.counters["instances"] = f.stats.instances;
-    state.counters["particles"] = f.stats.particles;
-    state.counters["ui_quads"] = f.stats.uiQuads;
-    state.counters["allocs"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 
 void BM_PlaySceneBuildFrame(benchmark::State& state) {
@@ -46,7 +37,7 @@ void BM_PlaySceneBuildFrame(benchmark::State& state) {
         world.BuildFrame(frame);
         benchmark::DoNotOptimize(frame.instances.data());
     }
-    Report(state, frame, AllocCount() - before);
+    ReportFrame(state, frame, nullptr, AllocCount() - before);
 }
 BENCHMARK(BM_PlaySceneBuildFrame)->Unit(benchmark::kMicrosecond);
 
@@ -58,26 +49,7 @@ void BM_PlaySceneDrawGl(benchmark::State& state) {
         return;
     }
     RunTo(run);
-    RenderWorld& world = run.engine().Module<RenderWorld>();
-    RenderFrame frame;
-    RenderStats stats;
-    for (int i = 0; i < 3; ++i) {  // meshes, textures and the atlas uploaded before timing
-        world.BuildFrame(frame);
-        stats = gl.renderer.DrawFrame(frame);
-        gl::EglOffscreen::Finish();
-    }
-    const uint64_t before = AllocCount();
-    for (auto _ : state) {
-        world.BuildFrame(frame);
-        stats = gl.renderer.DrawFrame(frame);
-        state.PauseTiming();
-        gl::EglOffscreen::Finish();
-        state.ResumeTiming();
-    }
-    Report(state, frame, AllocCount() - before);
-    state.counters["draw_calls"] = stats.drawCalls;
-    state.counters["triangles"] = stats.triangles;
-    state.counters["state_changes"] = stats.stateChanges;
+    MeasureGlFrames(state, run.engine().Module<RenderWorld>(), gl, false);
 }
 BENCHMARK(BM_PlaySceneDrawGl)->Unit(benchmark::kMicrosecond);
 

@@ -12,6 +12,7 @@
 #include "app/showcase_scene.h"
 #include "engine/engine.h"
 #include "engine/render/render_world.h"
+#include "frame_counters.h"
 #include "gl_target.h"
 
 namespace apogee {
@@ -37,20 +38,6 @@ struct Level {
     int renderers = 0;
 };
 
-void Report(benchmark::State& state, const RenderFrame& f, const RenderStats* gl, uint64_t allocs) {
-    state.counters["renderers"] = f.stats.renderers;
-    state.counters["visible"] = f.stats.visible;
-    state.counters["batches"] = f.stats.batches;
-    state.counters["particles"] = f.stats.particles;
-    state.counters["ui_quads"] = f.stats.uiQuads;
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
-    if (gl) {
-        state.counters["draw_calls"] = gl->drawCalls;
-        state.counters["triangles"] = gl->triangles;
-        state.counters["state_changes"] = gl->stateChanges;
-    }
-}
-
 void BM_RenderBuildFrame(benchmark::State& state) {
     Level level;
     RenderWorld& world = level.engine.Module<RenderWorld>();
@@ -61,7 +48,7 @@ void BM_RenderBuildFrame(benchmark::State& state) {
         world.BuildFrame(frame);
         benchmark::DoNotOptimize(frame.instances.data());
     }
-    Report(state, frame, nullptr, bench::AllocCount() - before);
+    bench::ReportFrame(state, frame, nullptr, bench::AllocCount() - before);
 }
 BENCHMARK(BM_RenderBuildFrame)->Unit(benchmark::kMicrosecond);
 
@@ -72,27 +59,7 @@ void RunGl(benchmark::State& state, bool waitForPicture) {
         return;
     }
     Level level;
-    RenderWorld& world = level.engine.Module<RenderWorld>();
-    RenderFrame frame;
-    RenderStats stats;
-    for (int i = 0; i < 3; ++i) {  // meshes, textures and the atlas uploaded before timing
-        world.BuildFrame(frame);
-        stats = gl.renderer.DrawFrame(frame);
-        gl::EglOffscreen::Finish();
-    }
-    const uint64_t before = bench::AllocCount();
-    for (auto _ : state) {
-        world.BuildFrame(frame);
-        stats = gl.renderer.DrawFrame(frame);
-        if (waitForPicture) {
-            gl::EglOffscreen::Finish();
-        } else {
-            state.PauseTiming();
-            gl::EglOffscreen::Finish();
-            state.ResumeTiming();
-        }
-    }
-    Report(state, frame, &stats, bench::AllocCount() - before);
+    bench::MeasureGlFrames(state, level.engine.Module<RenderWorld>(), gl, waitForPicture);
 }
 
 void BM_RenderSubmitGl(benchmark::State& state) { RunGl(state, false); }
