@@ -3,9 +3,10 @@
 // (scripts/web-test.sh runs it under xvfb-run). One session serves every tab, one page at a
 // time. The window cannot be narrower than about 447 px, so the game sees a tall narrow viewport
 // at devicePixelRatio 1 rather than the PHONE screen (GDK_SCALE=2 in the environment gives it 2,
-// but once in seven runs under load the page then stopped getting animation frames). WebKitGTK's driver has no touch
-// input (its "touch" pointer actions arrive as mouse events), so input is the mouse. The driver
-// cannot see the console: the page records it itself (prelude.mjs).
+// but once in seven runs under load the page then stopped getting animation frames).
+// WebKitGTK's driver has no touch input (its "touch" pointer actions arrive as mouse events), so
+// input is the mouse. The driver cannot see the console: the page records it itself
+// (prelude.mjs).
 import { firstExecutable, onPath } from "./find-binary.mjs";
 import { Tab } from "./tab.mjs";
 import { WebDriverSession } from "./webdriver.mjs";
