@@ -93,18 +93,11 @@ void AppendVec3(std::string& out, const Vec3& v) {
 
 // An object by its path of names from a root object ("Canvas/ResultPanel/ResultBtn").
 GameObject* FindByPath(Engine& engine, std::string_view path) {
-    size_t slash = path.find('/');
-    GameObject* o = engine.Find(path.substr(0, slash));
-    while (o && slash != std::string_view::npos) {
-        path = path.substr(slash + 1);
-        slash = path.find('/');
-        const std::string_view name = path.substr(0, slash);
-        GameObject* child = nullptr;
-        for (Transform* t : o->transform().Children())
-            if (t->gameObject().Name() == name) child = &t->gameObject();
-        o = child;
-    }
-    return o;
+    const size_t slash = path.find('/');
+    GameObject* root = engine.Find(path.substr(0, slash));
+    if (!root || slash == std::string_view::npos) return root;
+    Transform* found = root->transform().Find(path.substr(slash + 1));
+    return found ? &found->gameObject() : nullptr;
 }
 
 // What a player sees of one object: shown or not, where it is, its screen rect and text.
