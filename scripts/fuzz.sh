@@ -62,7 +62,8 @@ run_long() {
     local corpus=build/fuzz-corpus/$target findings=build/fuzz-findings/$target workers=${APOGEE_FUZZ_WORKERS:-1}
     mkdir -p "$corpus" "$findings"
     local flags=("${common_flags[@]}" -max_total_time="$seconds" -artifact_prefix="$findings/")
-    if (( workers > 1 )); then flags+=(-jobs="$workers" -workers="$workers"); fi
+    # Fork mode: child processes share the corpus and report in this one output.
+    if (( workers > 1 )); then flags+=(-fork="$workers"); fi
     say "Fuzzing $target for $seconds s ($workers worker(s)); corpus $corpus, findings in $findings/"
     # The first folder is where libFuzzer adds new inputs; the seed folders are only read.
     # shellcheck disable=SC2046
