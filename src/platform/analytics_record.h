@@ -45,6 +45,10 @@ inline constexpr int kBatchSchema = 1;
 inline constexpr int64_t kMaxQueuedEvents = 10'000;
 inline constexpr int64_t kMaxQueuedBytes = 1 << 20;
 inline constexpr int kMaxBatchEvents = 500;
+// The uploaders' timing, the same natively and in the browser: while records wait, a round at
+// most every 8 s; after failures the wait doubles up to 5 minutes.
+inline constexpr double kRoundIntervalSeconds = 8.0;
+inline constexpr double kMaxBackoffSeconds = 300.0;
 
 // 32 lowercase hex digits from the system's random source; new for every launch.
 std::string NewSessionId();

@@ -43,11 +43,11 @@ struct NativeAnalyticsDef {
     std::string session;             // empty: a new random id (tests pass their own)
     AnalyticsQueueLimits limits;
     int batchEvents = analytics::kMaxBatchEvents;
-    double interval = 8.0;         // seconds between rounds while records wait
-    double maxBackoff = 300.0;     // longest wait after failures
-    double quitSeconds = 1.0;      // the last try at destruction
-    double requestTimeout = 10.0;  // one POST, connection included
-    EngineLog::Sink log;           // warnings and info lines; stderr when empty
+    double interval = analytics::kRoundIntervalSeconds;  // seconds between rounds while records wait
+    double maxBackoff = analytics::kMaxBackoffSeconds;   // longest wait after failures
+    double quitSeconds = 1.0;                            // the last try at destruction
+    double requestTimeout = 10.0;                        // one POST, connection included
+    EngineLog::Sink log;                                 // warnings and info lines; stderr when empty
 };
 
 class NativeAnalytics final : public Analytics {

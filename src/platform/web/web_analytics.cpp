@@ -26,10 +26,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void apogee_web_analytics_line(int level, const 
 }
 
 namespace apogee::web {
-namespace {
-constexpr double kIntervalMs = 8'000;
-constexpr double kMaxBackoffMs = 300'000;
-}  // namespace
 
 WebAnalytics::WebAnalytics(EngineLog* log) : m_log(log), m_session(analytics::NewSessionId()) {
     g_analytics = this;
@@ -46,7 +42,8 @@ WebAnalytics::WebAnalytics(EngineLog* log) : m_log(log), m_session(analytics::Ne
     }
     apogee_analytics_install(kStorageKey, m_url.c_str(), static_cast<double>(analytics::kMaxQueuedEvents),
                              static_cast<double>(analytics::kMaxQueuedBytes), analytics::kMaxBatchEvents,
-                             analytics::kBatchSchema, kIntervalMs, kMaxBackoffMs);
+                             analytics::kBatchSchema, analytics::kRoundIntervalSeconds * 1000,
+                             analytics::kMaxBackoffSeconds * 1000);
 }
 
 WebAnalytics::~WebAnalytics() {

@@ -1,11 +1,13 @@
 // The native analytics backend killed (SIGKILL) at random moments while it reports and uploads:
 // a child process (analytics_reporter) reports as fast as it can, says which reports its queue
-// accepted, and is killed after a random few milliseconds, 200 times over one device folder.
+// accepted, and is killed at a random moment (a quarter of the kills while it starts, the rest
+// within 10 ms of its first report), 200 times over one device folder.
 // After every kill the queue opens as it is (never set aside as damaged); at the end, once a
 // last backend has sent what waited, the collector holds every accepted report exactly once and
 // each launch's sequence numbers without a gap.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,14 +35,16 @@ namespace {
 using test::RunningCollector;
 using test::WaitUntil;
 
-// One child's run: started, killed after `lifetime`, its acknowledged sequence numbers read.
+// One child's run: started, killed, its acknowledged sequence numbers read.
 struct ChildRun {
     bool killed = false;  // ended by the kill (not by an exit of its own)
     std::vector<int64_t> accepted;
 };
 
+// Kills the child `delay` after it starts, or, with `afterFirstReport`, `delay` after its first
+// acknowledged report (so a busy machine still kills it while it reports, not before it began).
 ChildRun RunAndKill(const std::string& folder, const std::string& url, const std::string& session,
-                    std::chrono::microseconds lifetime) {
+                    std::chrono::microseconds delay, bool afterFirstReport) {
     ChildRun run;
     int out[2];
     if (pipe(out) != 0) return run;
@@ -62,16 +66,24 @@ ChildRun RunAndKill(const std::string& folder, const std::string& url, const std
         close(out[0]);
         return run;
     }
-    std::this_thread::sleep_for(lifetime);
+    std::string text;
+    char buffer[4096];
+    if (afterFirstReport) {
+        pollfd ready{out[0], POLLIN, 0};
+        while (text.find('\n') == std::string::npos && poll(&ready, 1, 10'000) > 0) {
+            const ssize_t n = read(out[0], buffer, sizeof(buffer));
+            if (n <= 0) break;
+            text.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    std::this_thread::sleep_for(delay);
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-    // Whole lines only: a number cut off by the kill was not acknowledged.
-    std::string text;
-    char buffer[4096];
     for (ssize_t n; (n = read(out[0], buffer, sizeof(buffer))) > 0;) text.append(buffer, static_cast<size_t>(n));
     close(out[0]);
+    // Whole lines only: a number cut off by the kill was not acknowledged.
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         run.accepted.push_back(std::stoll(text.substr(start, end - start)));
@@ -86,22 +98,26 @@ TEST(AnalyticsKill, NothingTheQueueAcceptedIsLostOrDoubledAcross200Kills) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("random seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // From before the child has opened its queue to well into its reporting and uploading (a
-    // sanitizer build's child takes several times as long to start and to report).
-#if defined(__SANITIZE_ADDRESS__)
-    constexpr int kLongestLifetimeUs = 80'000;
-#else
-    constexpr int kLongestLifetimeUs = 20'000;
-#endif
-    std::uniform_int_distribution<int> lifetimeUs(0, kLongestLifetimeUs);
+    // One kill in four lands anywhere in the first 5 ms (opening the queue, starting the uploader);
+    // the others up to 10 ms after the first report, while it reports and uploads.
+    std::uniform_int_distribution<int> delayUs(0, 10'000);
+    std::uniform_int_distribution<int> earlyUs(0, 5'000);
+    std::bernoulli_distribution early(0.25);
 
     std::map<std::string, std::set<int64_t>> accepted;
     size_t acceptedCount = 0;
+    int reportingKills = 0;
     for (int i = 0; i < kKills; ++i) {
         const std::string session = "kill-" + std::to_string(1000 + i);
+        const bool beforeReports = early(random);
         const ChildRun run =
-            RunAndKill(device.Path(), collector.Url(), session, std::chrono::microseconds(lifetimeUs(random)));
+            RunAndKill(device.Path(), collector.Url(), session,
+                       std::chrono::microseconds(beforeReports ? earlyUs(random) : delayUs(random)), !beforeReports);
         ASSERT_TRUE(run.killed) << "child " << i << " ended before it was killed";
+        if (!beforeReports) {
+            EXPECT_FALSE(run.accepted.empty()) << "child " << i << " was killed before its first report";
+            ++reportingKills;
+        }
         for (const int64_t seq : run.accepted)
             EXPECT_TRUE(accepted[session].insert(seq).second) << session << " " << seq;
         acceptedCount += run.accepted.size();
@@ -118,10 +134,12 @@ TEST(AnalyticsKill, NothingTheQueueAcceptedIsLostOrDoubledAcross200Kills) {
             ASSERT_TRUE(rows.insert({r.session, r.seq}).second) << "queued twice: " << text;
         }
     }
-    std::printf("%d kills, %zu reports acknowledged, %lld batches at the collector, %lld records sent again\n", kKills,
-                acceptedCount, static_cast<long long>(collector.Store().Batches()),
-                static_cast<long long>(collector.Store().Duplicates()));
-    EXPECT_GT(acceptedCount, static_cast<size_t>(kKills)) << "the children hardly reported before the kills";
+    std::printf(
+        "%d kills (%d while reporting), %zu reports acknowledged, %lld batches at the collector, %lld records sent "
+        "again\n",
+        kKills, reportingKills, acceptedCount, static_cast<long long>(collector.Store().Batches()),
+        static_cast<long long>(collector.Store().Duplicates()));
+    EXPECT_GT(reportingKills, kKills / 2);
 
     // A last launch with no reports of its own sends whatever waits.
     {
