@@ -29,6 +29,8 @@
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/png_image.h"
 #include "platform/openal_audio.h"
+#include "levels/level_commands.h"
+#include "levels/play_session.h"
 #include "screens/game_components.h"
 
 namespace apogee {
@@ -44,6 +46,7 @@ struct Options {
     bool selftest = false;
     float selftestSeconds = 20;
     std::optional<std::string> analyticsUrl;
+    tools::SessionOptions session;  // --record FILE, --autoplay
 };
 
 // Logs the touches of every frame, and notes whether a whole drag has arrived.
@@ -103,6 +106,9 @@ CommandLine::Result Parse(int argc, char** argv, Options& o) {
             return true;
         },
         "send analytics to this collector (http or https; empty: keep them queued)");
+    cl.Text("--record", "FILE", &o.session.recordPath,
+            "record the run to FILE (apogee_headless --replay FILE plays it); prints the outcome and state hash");
+    cl.Flag("--autoplay", &o.session.autoplay, "the planning bot plays, level after level");
     return cl.Parse(argc, argv);
 }
 
@@ -195,6 +201,8 @@ int RunWindow(const Options& o) {
     RenderWorld& world = engine.Module<RenderWorld>();
     world.SetBackend(&renderer);
     engine.input().SetScreenSize(window->DrawableWidth(), window->DrawableHeight());
+    tools::PlaySession session(o.session);
+    session.Begin(engine, o.scene);
     if (!engine.LoadSceneNow(o.scene)) {
         std::fprintf(stderr, "apogee_native: the scene \"%s\" did not load\n", o.scene.c_str());
         return 1;
@@ -235,7 +243,9 @@ int RunWindow(const Options& o) {
         last = now;
         if (wasPaused) dt = 1.0f / 60.0f;  // no jump for the time spent paused
         wasPaused = false;
+        session.BeforeStep(engine, dt);
         engine.Step(dt);
+        session.AfterStep(engine, dt);
         if (screenshot) {
             gl::Image image{window->DrawableWidth(), window->DrawableHeight(), {}};
             gl::GlRenderer::ReadPixels(image.width, image.height, image.rgba);
@@ -266,13 +276,18 @@ int RunWindow(const Options& o) {
         }
     }
     engine.Quit();
-    return 0;
+    return session.Finish(engine, stdout) ? 0 : 1;
 }
 
 }  // namespace
 }  // namespace apogee
 
 int main(int argc, char** argv) {
+    // The level tools' commands (the autoplay bot runs `apogee_native plan ...` for its plans).
+    if (argc > 1 && argv[1][0] != '-') {
+        const int rc = apogee::tools::RunLevelCommand(argc - 1, argv + 1, APOGEE_DEFAULT_ASSET_DIR);
+        if (rc >= 0) return rc;
+    }
     apogee::Options options;
     if (const auto result = apogee::Parse(argc, argv, options); result != apogee::CommandLine::Result::Run)
         return apogee::CommandLine::ExitCode(result);

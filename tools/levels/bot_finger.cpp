@@ -50,17 +50,16 @@ void BotFinger::BeforeStep(Engine& engine, const RunWatch& watch, float frameSte
         m_attempt = watch.Attempts();
         m_phase = Phase::Settling;
         m_frames = 0;
-        m_seconds = 0;
+        m_attemptStart = engine.time().GameTimePrecise();
     }
     ++m_frames;
-    m_seconds += frameStep;
     if (!rocket) return;
     const Attempt& a = watch.Current();
     switch (m_phase) {
         case Phase::Settling:
-            // The touch goes with the frame that ends past the settle time (a little slack for
-            // the sum of float steps).
-            if (m_seconds >= static_cast<double>(settleSeconds) - 1e-4) {
+            // Game time, so a frame that took long (the window while the bot plans) counts as the
+            // engine clamped it; a little slack for the sum of float steps.
+            if (engine.time().GameTimePrecise() - m_attemptStart >= static_cast<double>(settleSeconds) - 1e-4) {
                 m_finger = {static_cast<float>(input.ScreenWidth()) * kSkyShareX,
                             static_cast<float>(input.ScreenHeight()) * kSkyShareY};
                 input.FingerDown(0, m_finger);

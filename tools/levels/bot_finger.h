@@ -39,7 +39,7 @@ private:
     Phase m_phase = Phase::Settling;
     int m_attempt = 0;  // the watch's attempt this phase belongs to
     int m_frames = 0;   // frames in this phase
-    double m_seconds = 0;  // game time in this attempt
+    double m_attemptStart = 0;  // game time when this attempt's scene came
     Vec2 m_finger;
 };
 

@@ -18,9 +18,6 @@
 namespace apogee::tools {
 namespace {
 
-// First-touch frames the planner tries, in order (the home screen arms the touch by frame 30).
-constexpr int kTouchFrames[] = {30, 60, 90, 45, 75, 105};
-constexpr int kFullStack = 10;
 
 double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -132,36 +129,19 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     runDef.assetRoot = def.assetRoot;
     runDef.level = level;
 
-    // The moving obstacles run from the scene's start, so when the player's first touch comes
-    // decides where they are as the rocket passes: the planner tries several starts and keeps the
-    // best (landed first, then stages), and stops once a start lands a full stack.
-    bool planned = false;
-    for (const int touchFrame : kTouchFrames) {
-        PlannerDef planner;
-        planner.run = runDef;
-        planner.run.touchFrame = touchFrame;
-        const PlanResult plan = PlanLevel(planner);
-        if (!plan.ok) {
-            report.error = plan.error;
-            report.seconds = Seconds() - start;
-            return report;
-        }
-        LevelRun run(runDef);
-        const RunOutcome& o = PlayPlan(run, plan.plan);
-        NoteProblems(report, o);
-        const bool better = !planned || (o.end == RunEnd::Landed) > (report.bestEnd == RunEnd::Landed) ||
-                            ((o.end == RunEnd::Landed) == (report.bestEnd == RunEnd::Landed) &&
-                             o.stagesAtPad > report.bestStages);
-        if (better) {
-            planned = true;
-            report.searchedStages = plan.searchedStages;
-            report.bestStages = o.stagesAtPad;
-            report.bestEnd = o.end;
-            report.topHeight = o.topHeight;
-            report.touchFrame = touchFrame;
-        }
-        if (report.bestEnd == RunEnd::Landed && report.bestStages >= kFullStack) break;
+    const BestLine line = PlanBestLine(runDef);
+    report.problems += line.problems;
+    if (report.firstProblem.empty()) report.firstProblem = line.firstProblem;
+    if (!line.ok) {
+        report.error = line.error;
+        report.seconds = Seconds() - start;
+        return report;
     }
+    report.searchedStages = line.searchedStages;
+    report.bestStages = line.outcome.stagesAtPad;
+    report.bestEnd = line.outcome.end;
+    report.topHeight = line.outcome.topHeight;
+    report.touchFrame = line.plan.touchFrame;
     {
         LevelRun run(runDef);
         const RunOutcome& o = run.RunToEnd();
@@ -173,7 +153,7 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     // seeded per level.
     std::mt19937 random(def.seed * 7919u + static_cast<uint32_t>(level));
     std::uniform_int_distribution<int> lane(0, kLaneCount - 1);
-    std::uniform_int_distribution<int> touch(kTouchFrames[0], kTouchFrames[std::size(kTouchFrames) - 1]);
+    std::uniform_int_distribution<int> touch(kFirstTouchFrame, kLastTouchFrame);
     for (int i = 0; i < def.randomRuns; ++i) {
         SteeringPlan steering;
         steering.touchFrame = touch(random);
@@ -302,7 +282,9 @@ std::string CheckRulesText(const CheckDef& def) {
     return "Checks levels 1 to 2 x layouts x environments (every layout in every environment, twice round).\n"
            "For each level the planning bot searches the steering (five lanes, a choice every half second of\n"
            "the course, the best two runs kept at each lane) for the most stages at the pad and plays that\n"
-           "line again from the start; one straight-ahead run and " +
+           "line again from the start. The moving obstacles run from the scene's start, so it tries first\n"
+           "touches at frames 30, 60, 90, 45, 75 and 105 and keeps the first whose line lands on the planet\n"
+           "(else the one with the most stages). One straight-ahead run and " +
            std::to_string(def.randomRuns) +
            " random-steering runs (a random lane every half\n"
            "second) follow. difficulty = 100 x (0.6 x share of random runs that break up + 0.4 x share of\n"

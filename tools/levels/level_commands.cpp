@@ -172,6 +172,29 @@ int TraceCommand(int argc, const char* const* argv, const std::string& assetRoot
     return 0;
 }
 
+int PlanCommand(int argc, const char* const* argv, const std::string& assetRoot) {
+    LevelRunDef def;
+    def.assetRoot = assetRoot;
+    CommandLine cl("plan",
+                   "Plans one level with the planning bot and prints one line: \"plan touch=FRAME segment=FRAMES "
+                   "stages=N end=HOW lanes=DIGITS\" (a lane 0-4, x = -2 .. 2, per segment of the course).");
+    cl.Int("--level", "N", &def.level, 1, 100'000, "the level (default 1)");
+    cl.Int("--width", "PIXELS", &def.screenWidth, 1, 16384, "screen width (default 1080)");
+    cl.Int("--height", "PIXELS", &def.screenHeight, 1, 16384, "screen height (default 1920)");
+    cl.Text("--assets", "DIR", &def.assetRoot, "the assets folder (default the game's)");
+    if (const auto r = cl.Parse(argc, argv); r != CommandLine::Result::Run) return CommandLine::ExitCode(r);
+    const BestLine line = PlanBestLine(def);
+    if (!line.ok) {
+        std::fprintf(stderr, "plan: level %d: %s\n", def.level, line.error.c_str());
+        return 1;
+    }
+    std::string lanes;
+    for (const int8_t l : line.plan.lanes) lanes += static_cast<char>('0' + l);
+    std::printf("plan touch=%d segment=%d stages=%d end=%s lanes=%s\n", line.plan.touchFrame, line.plan.segmentFrames,
+                line.outcome.stagesAtPad, line.outcome.end == RunEnd::Landed ? "landed" : "missed", lanes.c_str());
+    return 0;
+}
+
 int RunLevelCommand(int argc, const char* const* argv, const std::string& assetRoot) {
     if (argc < 1) return -1;
     const std::string_view command = argv[0];
@@ -179,6 +202,7 @@ int RunLevelCommand(int argc, const char* const* argv, const std::string& assetR
     if (command == "replay") return ReplayArgsCommand(argc, argv, assetRoot);
     if (command == "soak") return SoakCommand(argc, argv, assetRoot);
     if (command == "trace") return TraceCommand(argc, argv, assetRoot);
+    if (command == "plan") return PlanCommand(argc, argv, assetRoot);
     return -1;
 }
 

@@ -339,4 +339,35 @@ PlanResult PlanLevel(const PlannerDef& def) {
     return result;
 }
 
+BestLine PlanBestLine(const LevelRunDef& runDef) {
+    BestLine best;
+    bool planned = false;
+    for (const int touchFrame : kTouchFrames) {
+        PlannerDef planner;
+        planner.run = runDef;
+        planner.run.touchFrame = touchFrame;
+        const PlanResult plan = PlanLevel(planner);
+        if (!plan.ok) {
+            best.ok = false;
+            best.error = plan.error;
+            return best;
+        }
+        LevelRun run(runDef);
+        const RunOutcome& o = PlayPlan(run, plan.plan);
+        best.problems += o.warnings + o.errors;
+        if (best.firstProblem.empty()) best.firstProblem = o.firstProblem;
+        const bool landed = o.end == RunEnd::Landed;
+        const bool bestLanded = best.outcome.end == RunEnd::Landed;
+        if (!planned || landed > bestLanded || (landed == bestLanded && o.stagesAtPad > best.outcome.stagesAtPad)) {
+            planned = true;
+            best.plan = plan.plan;
+            best.searchedStages = plan.searchedStages;
+            best.outcome = o;
+        }
+        if (landed) break;
+    }
+    best.ok = true;
+    return best;
+}
+
 }  // namespace apogee::tools

@@ -57,4 +57,24 @@ struct PlanResult {
 
 PlanResult PlanLevel(const PlannerDef& def);
 
+// First-touch frames PlanBestLine tries, in its order; the home screen arms the touch by frame 30.
+constexpr int kTouchFrames[] = {30, 60, 90, 45, 75, 105};
+constexpr int kFirstTouchFrame = 30;
+constexpr int kLastTouchFrame = 105;
+
+// The moving obstacles run from the scene's start, so the moment of the first touch decides
+// where they are as the rocket passes: plans the level from each first touch of kTouchFrames
+// in turn, plays each plan again from the start, and keeps the first line that lands on the
+// planet (else the one with the most stages at the pad).
+struct BestLine {
+    bool ok = false;
+    std::string error;
+    SteeringPlan plan;
+    int searchedStages = 0;
+    RunOutcome outcome;  // of the plan played again
+    int problems = 0;    // warning and error lines of those plays
+    std::string firstProblem;
+};
+BestLine PlanBestLine(const LevelRunDef& run);
+
 }  // namespace apogee::tools

@@ -36,7 +36,8 @@ struct ReplayResult {
     RunSummary summary;
 };
 
-// Plays `record` from its first frame to its last. Log lines go to the console when echoLog.
+// Plays `record` from its first frame to its last, in an engine of its own; no other game engine
+// may be alive meanwhile (the game's singletons would answer from it). Log lines go to the console when echoLog.
 ReplayResult Replay(const RunRecord& record, const std::string& assetRoot, bool echoLog);
 ReplayResult ReplayFile(const std::string& path, const std::string& assetRoot, bool echoLog);
 
