@@ -45,7 +45,7 @@ public:
 
     virtual ~Audio() = default;
 
-    // Called once by the engine before its first frame: opens the device and synthesises the
+    // Called once by the engine before its second frame: opens the device and synthesises the
     // effects. A backend without a device stays silent and says so in one info line.
     void Start(EngineLog& log);
     bool Started() const { return m_started; }

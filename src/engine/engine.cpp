@@ -358,8 +358,10 @@ void Engine::ForEachModule(void (EngineModule::*hook)(Engine&)) {
 
 void Engine::Step(float deltaSeconds) {
     Time& t = m_time;
-    // At the first frame rather than in the constructor, so the programs' log sinks see its line.
-    if (!m_audio->Started()) m_audio->Start(m_log);
+    // Before the second frame: not in the constructor, so the programs' log sinks see its line,
+    // and not before the first, so the first picture goes out before the sound device opens (a
+    // browser's audio context takes a few hundred ms to make). A first frame plays no sound.
+    if (!m_audio->Started() && t.m_frameCount >= 1) m_audio->Start(m_log);
     ++t.m_frameCount;
     const float unscaled = std::clamp(deltaSeconds, 0.0f, t.m_maximumDeltaTime);
     t.m_unscaledDeltaTime = unscaled;
