@@ -16,6 +16,7 @@ import {
     waitForFirstFrame,
     waitForState,
 } from "./lib/browser.mjs";
+import { GamePage } from "./lib/game-page.mjs";
 import { checkBuild, consoleErrors, near } from "./lib/checks.mjs";
 import { assertPictureNotBlank } from "./lib/png.mjs";
 import { startServer } from "./lib/server.mjs";
@@ -27,19 +28,7 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const LEVEL_MS = 90000;
 
 // One page of the game, read through its test hook, touched through CDP touch events.
-class PlayedPage {
-    constructor(game) {
-        Object.assign(this, game);
-    }
-
-    state() {
-        return evaluate(this.cdp, "apogeeTest.state()");
-    }
-
-    object(objectPath) {
-        return evaluate(this.cdp, `apogeeTest.object(${JSON.stringify(objectPath)})`);
-    }
-
+class PlayedPage extends GamePage {
     // Polls a page-side predicate over the state and the named objects until it holds.
     async until(what, predicate, timeoutMs = 30000) {
         return waitForState(this.cdp, predicate, what, timeoutMs);
@@ -54,14 +43,6 @@ class PlayedPage {
             if (Date.now() > until) throw new Error(`timed out waiting for ${what}; ${objectPath}: ${JSON.stringify(last)}`);
             await sleep(25);
         }
-    }
-
-    // Engine pixels (origin bottom-left, the drawing buffer's) to the page's CSS pixels.
-    async toPage([x, y]) {
-        const [left, top, width, height, bw, bh] = await evaluate(this.cdp,
-            "(() => { const c = document.getElementById('canvas'), r = c.getBoundingClientRect(); " +
-                "return [r.left, r.top, r.width, r.height, c.width, c.height]; })()");
-        return [left + (x * width) / bw, top + height - (y * height) / bh];
     }
 
     async tap([x, y]) {

@@ -6,8 +6,8 @@
 // the calls), so a level takes a second or two instead of half a minute.
 //
 // Checks: no page error, no console error or warning, every level reached its result screen,
-// each level's home screen has as many objects as the same layout and environment had 40 levels
-// before, and the memory flat: the wasm heap in use, the wasm memory and the JS heap (after a garbage
+// each home screen has as many objects as the last one of the same layout and environment (game
+// levels 40 apart) reached the same way (NEXT or RETRY), and the memory flat: the wasm heap in use, the wasm memory and the JS heap (after a garbage
 // collection) at the first and the last level are printed and written to
 // <output>/soak.json; the heap in use may not grow by more than 1 MiB over the soak.
 //
@@ -21,6 +21,7 @@ import path from "node:path";
 import { after, before, describe, it } from "node:test";
 
 import { PHONE, buildDir, evaluate, launchBrowser, openPage, outputDir, touch, waitForFirstFrame, waitForState } from "./lib/browser.mjs";
+import { GamePage } from "./lib/game-page.mjs";
 import { checkBuild, consoleErrors } from "./lib/checks.mjs";
 import { startServer } from "./lib/server.mjs";
 
@@ -38,16 +39,7 @@ function random(seed) {
     };
 }
 
-class SoakedPage {
-    constructor(game) {
-        Object.assign(this, game);
-    }
-    state() {
-        return evaluate(this.cdp, "apogeeTest.state()");
-    }
-    object(objectPath) {
-        return evaluate(this.cdp, `apogeeTest.object(${JSON.stringify(objectPath)})`);
-    }
+class SoakedPage extends GamePage {
     forward(frames) {
         return evaluate(this.cdp, `apogeeTest.fastForward(${frames | 0})`);
     }
@@ -56,13 +48,6 @@ class SoakedPage {
         await this.forward(2);
         await touch(this.cdp, "touchEnd", []);
         await this.forward(2);
-    }
-    // Engine pixels (origin bottom-left, the drawing buffer's) to the page's CSS pixels.
-    async toPage([x, y]) {
-        const [left, top, width, height, bw, bh] = await evaluate(this.cdp,
-            "(() => { const c = document.getElementById('canvas'), r = c.getBoundingClientRect(); " +
-                "return [r.left, r.top, r.width, r.height, c.width, c.height]; })()");
-        return [left + (x * width) / bw, top + height - (y * height) / bh];
     }
     async shown(objectPath) {
         const o = await this.object(objectPath);
@@ -109,24 +94,31 @@ describe("web game, a soak of many levels in one page", { skip: !process.env.APO
         const figures = [];
         const objectsAt = new Map();  // object count at the home screen by layout and environment
         const outcomes = { NEXT: 0, RETRY: 0 };
+        let arrival = "the start";
         const started = Date.now();
         for (let level = 1; level <= LEVELS; level++) {
             await game.forwardUntil(`level ${level}'s home screen`, () => game.shown("Canvas/HomePanel"), 600, 10);
             await game.forward(20);  // the panel's entrance
             if (level === 1 || level === LEVELS) figures.push({ level, ...(await game.memory()) });
             const home = await game.state();
-            // Layout and environment repeat every 40 levels: the same pair must build as many objects.
-            const pair = (level - 1) % 40;
-            if (!objectsAt.has(pair)) objectsAt.set(pair, home.objects);
-            assert.equal(home.objects, objectsAt.get(pair), `objects at level ${level}'s home screen (as ${pair + 1} levels before)`);
+            // Layout and environment repeat every 40 levels: the same pair, reached the same way
+            // (the first start, NEXT or RETRY), must build as many objects each time.
+            const gameLevel = home.settings.GameLevel ?? 1;
+            const key = `${(gameLevel - 1) % 40} after ${arrival}`;
+            if (!objectsAt.has(key)) objectsAt.set(key, { objects: home.objects, gameLevel });
+            const seen = objectsAt.get(key);
+            assert.equal(home.objects, seen.objects,
+                `objects at game level ${gameLevel}'s home screen after ${arrival} (as at game level ${seen.gameLevel})`);
             await game.tap([180, 240]);
             await game.forwardUntil(`level ${level}'s run to start`, (s) => s.rocket && s.rocket.position[2] > home.rocket.position[2] + 0.5, 300, 10);
 
-            // Random swipes while the run lasts; none once the rocket climbs or has broken up.
+            // Random swipes while the run lasts; none once the rocket climbs or the result shows
+            // (a broken rocket keeps its stage count: the result screen tells the end of the run).
             for (let frames = 0; ; ) {
                 const s = await game.state();
-                if (!s.rocket || s.rocket.climbing || s.rocket.stages === 0) break;
-                if (frames > MAX_LEVEL_FRAMES) throw new Error(`level ${level}: the run has not ended after ${frames} frames`);
+                if (!s.rocket || s.rocket.climbing || (await game.shown("Canvas/ResultPanel"))) break;
+                if (frames > MAX_LEVEL_FRAMES)
+                    throw new Error(`level ${level}: the run has not ended after ${frames} frames; rocket ${JSON.stringify(s.rocket)}`);
                 const dx = (next() * 2 - 1) * 90, x0 = 180 - dx / 2, y = 460;
                 await touch(game.cdp, "touchStart", [[x0, y]]);
                 await game.forward(1);
@@ -145,6 +137,7 @@ describe("web game, a soak of many levels in one page", { skip: !process.env.APO
             const label = (await game.object("Canvas/ResultPanel/ResultBtn/Text")).text;
             assert.ok(label in outcomes, `level ${level}: the result button says ${label}`);
             outcomes[label]++;
+            arrival = label;
             const [x0, y0, x1, y1] = button.rect;
             await game.tap(await game.toPage([(x0 + x1) / 2, (y0 + y1) / 2]));
             await game.forwardUntil(`level ${level}'s result screen to go`, async () => !(await game.shown("Canvas/ResultPanel")), 300, 10);
@@ -152,10 +145,11 @@ describe("web game, a soak of many levels in one page", { skip: !process.env.APO
         }
         const seconds = (Date.now() - started) / 1000;
         const [first, last] = figures;
-        const report = { levels: LEVELS, seconds, outcomes, first, last };
+        const report = { levels: LEVELS, seconds, outcomes, first, last, gameLevelReached: (await game.state()).settings.GameLevel };
         fs.writeFileSync(path.join(outputDir(), "soak.json"), JSON.stringify(report, null, 2) + "\n");
         const kib = (b) => `${(b / 1024).toFixed(0)} KiB`;
-        t.diagnostic(`${LEVELS} levels in ${seconds.toFixed(0)} s: ${outcomes.NEXT} NEXT, ${outcomes.RETRY} RETRY`);
+        t.diagnostic(`${LEVELS} levels in ${seconds.toFixed(0)} s: ${outcomes.NEXT} NEXT, ${outcomes.RETRY} RETRY; ` +
+            `game level ${report.gameLevelReached} reached`);
         for (const f of figures)
             t.diagnostic(`level ${f.level}: ${f.objects} objects, wasm heap in use ${kib(f.heapInUse)}, ` +
                 `wasm memory ${kib(f.wasmMemory)}, JS heap ${kib(f.jsHeapUsed)}`);
