@@ -74,9 +74,8 @@ describe("web game sound", () => {
         await waitForPage(game.cdp, "window.apogeeAudio.state() === 'running'", 10000);
         await waitForPage(game.cdp, "window.apogeeAudio.played > 0", 30000);
         assert.deepEqual(game.log.errors, [], "page errors");
-        // Chromium reports the run's haptic taps refused before the first gesture as console errors;
-        // those are the haptics' business, not the sound's.
-        const errors = game.log.console.filter((m) => m.type === "error" && !m.text.includes("navigator.vibrate"));
+        // The run's haptic taps before the first gesture are not sent, so Chromium logs no refusal.
+        const errors = game.log.console.filter((m) => m.type === "error");
         assert.deepEqual(errors.map((m) => m.text), [], "console errors");
         assert.ok(game.log.console.some((m) => m.text.startsWith("Audio: OpenAL on")), JSON.stringify(game.log.console));
     });

@@ -390,7 +390,7 @@ describe("web game, site build over HTTP", () => {
         assert.equal(await evaluate(game.cdp, "__audio.state"), "suspended", "audio is suspended while the page is hidden");
     });
 
-    it("haptics go to navigator.vibrate, and its absence is silent", async () => {
+    it("haptics go to navigator.vibrate after the page's first gesture, and its absence is silent", async () => {
         const game = await open(PHONE, {
             initScript: () => {
                 window.__vibrations = [];
@@ -400,8 +400,15 @@ describe("web game, site build over HTTP", () => {
                 };
             },
         });
+        // Before any gesture the browser would refuse (and Chromium log) the call: none is made.
+        await evaluate(game.cdp, "apogeeTest.vibrate()");
+        assert.deepEqual(await evaluate(game.cdp, "window.__vibrations"), []);
+        await touch(game.cdp, "touchStart", [[20, 20]]);
+        await touch(game.cdp, "touchEnd", []);
+        await waitForPage(game.cdp, "navigator.userActivation.hasBeenActive");
         await evaluate(game.cdp, "apogeeTest.vibrate()");
         assert.deepEqual(await evaluate(game.cdp, "window.__vibrations"), [12]);
+        assertCleanLog(game.log);
         await game.context.close();  // two pages drawing at once share one software GPU
 
         const none = await open(PHONE, { initScript: () => { delete Navigator.prototype.vibrate; } });

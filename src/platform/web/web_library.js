@@ -219,9 +219,13 @@ mergeInto(LibraryManager.library, {
     // --- haptics and links ------------------------------------------------------------------
 
     // 1 when the browser took the pattern. navigator.vibrate is missing on iOS Safari and refused
-    // before the page's first user gesture; both are silent.
+    // before the page's first user gesture; both are silent. Before that gesture the call is not
+    // even made: Chromium logs every refused one as a console error (a run started with a finger
+    // held down taps the haptics before the finger's first lift).
     apogee_vibrate: function (ms) {
         try {
+            var ua = navigator.userActivation;
+            if (ua && !ua.hasBeenActive) return 0;
             if (typeof navigator.vibrate === "function") return navigator.vibrate(ms) ? 1 : 0;
         } catch (e) {
         }
