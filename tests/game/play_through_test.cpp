@@ -2,16 +2,19 @@
 // scripted path, see the result screen, go on to level 2 and play it from the reloaded scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/game_object.h"
+#include "engine/render/camera.h"
 #include "engine/transform.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_text.h"
 #include "gameplay/character_control.h"
+#include "gameplay/planet.h"
 #include "harness/harness.h"
 #include "screens/game_components.h"
 
@@ -81,6 +84,8 @@ public:
         h.Drag(from, from + Vec2{pixels, 0}, 6);
     }
     Vec3 RocketAt() const { return Rocket()->transform().Position(); }
+    // Where a point of the world shows: x, y from 0 to 1 across and up the screen, z its depth.
+    Vec3 OnScreen(Vec3 world) const { return Camera::Main(h.engine())->WorldToViewportPoint(world); }
     int Stages() const { return Rocket()->m_iCurRocketFloorCount; }
     bool Climbing() const { return Rocket()->m_bIsMoveUp; }
 
@@ -119,7 +124,22 @@ TEST(PlayThrough, LevelOneThenLevelTwoFromTheLoadingScreen) {
     EXPECT_EQ(g.Stages(), 5) << "the outer pick-up of the row";
     g.Steer(-1.6f);
     EXPECT_NEAR(g.RocketAt().x, 0.0f, 0.05f);
-    ASSERT_TRUE(g.StepUntil([&] { return g.Climbing(); }, 25)) << "the rocket reached the pad and lifted off";
+    // From the arrival (the pad's trigger ends the steering) to the lift-off, the launch camera,
+    // which looks straight ahead, keeps the rocket in the middle of the picture, not at its edge.
+    ASSERT_TRUE(g.StepUntil([&] { return !g.Rocket()->m_bIsMoveHorizontal; }, 25)) << "the rocket reached the pad";
+    g.h.StepSeconds(0.5f);  // the camera's approach
+    float leftmost = 1, rightmost = 0;
+    ASSERT_TRUE(g.StepUntil(
+        [&] {
+            const float x = g.OnScreen(g.RocketAt() + Vec3{0, 1, 0}).x;
+            leftmost = std::min(leftmost, x);
+            rightmost = std::max(rightmost, x);
+            return g.Climbing();
+        },
+        10))
+        << "the rocket lifted off";
+    EXPECT_GT(leftmost, 0.3f);
+    EXPECT_LT(rightmost, 0.8f);
     EXPECT_EQ(g.Stages(), 9) << "no stage lost in the gap of the wall";
 
     // Nine stages climb far past the planet of level 1: it lands, and the result screen follows
@@ -132,6 +152,16 @@ TEST(PlayThrough, LevelOneThenLevelTwoFromTheLoadingScreen) {
     ASSERT_TRUE(g.StepUntil([&] { return g.Shown("Canvas/ResultPanel"); }, 0.5f));
     EXPECT_NEAR(g.Now() - landed, 3.0, 0.1) << "1 s glide, then 2 s to the result screen";
     EXPECT_EQ(g.Text("Canvas/ResultPanel/ResultBtn/Text"), "NEXT");
+    // The landed nose is in the picture, on the globe's side that faces the climb camera (which
+    // looks up from below), so the globe does not hide it, the flag or the confetti.
+    const Planet* planet = g.h.engine().FindObjectOfType<Planet>();
+    ASSERT_NE(planet, nullptr);
+    const Vec3 nose = g.Rocket()->rocketUp->Position();
+    const Vec3 seen = g.OnScreen(nose);
+    EXPECT_TRUE(seen.x > 0 && seen.x < 1 && seen.y > 0 && seen.y < 1 && seen.z > 0) << seen.x << ", " << seen.y;
+    const Vec3 eye = Camera::Main(g.h.engine())->transform().Position();
+    EXPECT_GT(Dot(nose - planet->transform().Position(), eye - nose), 0.0f) << "landed on the far side of the globe";
+    EXPECT_TRUE(planet->celebracteEffect->ActiveInHierarchy()) << "the confetti";
     g.h.StepSeconds(1.5f);  // the panel's entrance
 
     // Next: level 2 is stored and the play scene comes back with the second layout.
