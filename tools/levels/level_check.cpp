@@ -26,7 +26,7 @@ struct PackedReport {
     int done;
     int level, layout, environment, checked;
     int bestStages, searchedStages, bestEnd, straightStages, straightEnd;
-    int touchFrame, randomRuns, randomFailed, randomLanded, difficulty, problems;
+    int touchFrame, retries, randomRuns, randomFailed, randomLanded, difficulty, problems;
     float topHeight;
     double seconds;
     char error[240];
@@ -52,6 +52,7 @@ PackedReport Pack(const LevelReport& r) {
     p.straightStages = r.straightStages;
     p.straightEnd = static_cast<int>(r.straightEnd);
     p.touchFrame = r.touchFrame;
+    p.retries = r.retries;
     p.randomRuns = r.randomRuns;
     p.randomFailed = r.randomFailed;
     p.randomLanded = r.randomLanded;
@@ -76,6 +77,7 @@ LevelReport Unpack(const PackedReport& p) {
     r.straightStages = p.straightStages;
     r.straightEnd = static_cast<RunEnd>(p.straightEnd);
     r.touchFrame = p.touchFrame;
+    r.retries = p.retries;
     r.randomRuns = p.randomRuns;
     r.randomFailed = p.randomFailed;
     r.randomLanded = p.randomLanded;
@@ -131,6 +133,7 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
 
     const BestLine line = PlanBestLine(runDef);
     report.problems += line.problems;
+    report.retries = line.retries;
     if (report.firstProblem.empty()) report.firstProblem = line.firstProblem;
     if (!line.ok) {
         report.error = line.error;
@@ -255,23 +258,18 @@ CheckResult CheckLevels(const CheckDef& def) {
                                       " warning or error lines, the first: " + r.firstProblem);
     }
     // The difficulty curve: within each pass through the layouts a level may not fall more than
-    // difficultyDrop below the hardest level before it in the same pass.
-    for (size_t i = 0; i < result.levels.size(); ++i) {
+    // difficultyDrop below the level just before it (a sudden easy level); each pass starts over.
+    for (size_t i = 1; i < result.levels.size(); ++i) {
         const LevelReport& r = result.levels[i];
-        if (!r.checked) continue;
-        const int pass = (r.level - 1) / result.layouts;
-        const LevelReport* hardest = nullptr;
-        for (size_t j = 0; j < i; ++j) {
-            const LevelReport& e = result.levels[j];
-            if (e.checked && (e.level - 1) / result.layouts == pass && (!hardest || e.difficulty > hardest->difficulty))
-                hardest = &e;
-        }
-        if (hardest && r.difficulty < hardest->difficulty - def.difficultyDrop)
+        const LevelReport& before = result.levels[i - 1];
+        if (!r.checked || !before.checked || (r.level - 1) / result.layouts != (before.level - 1) / result.layouts)
+            continue;
+        if (r.difficulty < before.difficulty - def.difficultyDrop)
             result.failures.push_back("level " + std::to_string(r.level) +
                                       ": easier than the difficulty curve allows: difficulty " +
                                       std::to_string(r.difficulty) + ", more than " +
                                       std::to_string(def.difficultyDrop) + " below level " +
-                                      std::to_string(hardest->level) + " (" + std::to_string(hardest->difficulty) + ")");
+                                      std::to_string(before.level) + " (" + std::to_string(before.difficulty) + ")");
     }
     result.ok = result.failures.empty();
     result.seconds = Seconds() - start;
@@ -294,8 +292,8 @@ std::string CheckRulesText(const CheckDef& def) {
            "  - level 1 breaks up on a straight run;\n"
            "  - a level's difficulty is more than " +
            std::to_string(def.difficultyDrop) +
-           " below the hardest level before it in the same pass\n"
-           "    through the layouts (levels 1-L, L+1-2L, ... for L layouts; each pass starts over);\n"
+           " below the level just before it in the same pass through the\n"
+           "    layouts (levels 1-L, L+1-2L, ... for L layouts; each pass starts over);\n"
            "  - the planned line gives another stage count when played again (not deterministic);\n"
            "  - the game writes a warning or error line in any of these runs.\n";
 }

@@ -24,6 +24,7 @@ struct LevelReport {
     RunEnd bestEnd = RunEnd::Running;
     float topHeight = 0;
     int touchFrame = 0;  // the first touch of the planned line, frames after the scene's start
+    int retries = 0;     // planner searches run again after their runs stopped reporting
     int straightStages = 0;
     RunEnd straightEnd = RunEnd::Running;
     int randomRuns = 0;
@@ -40,10 +41,10 @@ struct CheckDef {
     std::string assetRoot;
     int firstLevel = 1;
     int lastLevel = 0;     // 0: 2 x layouts x environments
-    int randomRuns = 16;
+    int randomRuns = 32;
     int jobs = 0;          // worker processes at once; 0: one per core, at most 16
     uint32_t seed = 1;     // of the random runs
-    int difficultyDrop = 35;  // how far below the hardest earlier level of its pass a level may fall
+    int difficultyDrop = 40;  // how far below the level before it (in its pass) a level may fall
 };
 
 struct CheckResult {

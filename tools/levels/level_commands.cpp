@@ -24,7 +24,7 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
     cl.Int("--level", "N", &only, 1, 100'000, "check level N only");
     cl.Int("--first", "N", &def.firstLevel, 1, 100'000, "first level to check (default 1)");
     cl.Int("--last", "N", &def.lastLevel, 1, 100'000, "last level to check (default 2 x layouts x environments)");
-    cl.Int("--random", "N", &def.randomRuns, 0, 1000, "random-steering runs per level (default 16)");
+    cl.Int("--random", "N", &def.randomRuns, 0, 1000, "random-steering runs per level (default 32)");
     cl.Int("--jobs", "N", &def.jobs, 1, 256, "levels checked at once (default one per core, at most 16)");
     cl.Text("--assets", "DIR", &def.assetRoot, "the assets folder to check (default the game's)");
     cl.Text("--report", "FILE", &report, "also write the report table (Markdown) to FILE");
@@ -46,6 +46,9 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
     std::fputs(table.c_str(), stdout);
     std::printf("\n%zu levels (%d layouts x %d environments) checked in %.1f s.\n", result.levels.size(),
                 result.layouts, result.environments, result.seconds);
+    int retries = 0;
+    for (const LevelReport& r : result.levels) retries += r.retries;
+    if (retries > 0) std::printf("%d planner searches were run again after their runs stopped reporting.\n", retries);
     for (const std::string& f : result.failures) std::printf("FAIL %s\n", f.c_str());
     if (!report.empty()) {
         std::ofstream file(report, std::ios::trunc);

@@ -5,6 +5,7 @@
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +34,7 @@ struct Branch {
     int32_t status;
     int32_t stages;
     std::atomic<uint32_t> stamp;  // generation + 1 of the report held (0: none yet)
+    std::atomic<int32_t> pid;     // the process running this slot's branch
 };
 
 // The page the planner shares with every run it forks.
@@ -61,7 +63,8 @@ double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 // so the planner never counts a report twice or one meant for another generation.
 void Report(Board& board, int slot, Status status, int stages, uint32_t generation) {
     Branch& b = board.branches[slot];
-    if (b.stamp.load() == generation + 1) return;
+    // Never over a report of this or a later generation (a late one must not hide a new one).
+    if (b.stamp.load() >= generation + 1) return;
     b.stages = stages;
     b.status = status;
     b.stamp.store(generation + 1);
@@ -110,6 +113,7 @@ void CatchCrashes(Board& board, int slot, uint32_t generation) {
         }
         // The last lane's branch runs on in this process.
         slot = index * kLaneCount + lane;
+        board.branches[slot].pid.store(static_cast<int32_t>(getpid()));
         CatchCrashes(board, slot, generation);
         run.SetTarget(LaneX(lane));
         const int end = static_cast<int>(generation) * segmentFrames;
@@ -257,6 +261,7 @@ PlanResult PlanLevel(const PlannerDef& def) {
         if (!waitReports(expected)) {
             result.error = "the planner's runs " + waitError + " (segment " + std::to_string(segment) + ", touch frame " +
                            std::to_string(def.run.touchFrame) + ")";
+            result.retry = true;
             failed = true;
             break;
         }
@@ -320,10 +325,12 @@ PlanResult PlanLevel(const PlannerDef& def) {
         if (kept.empty()) break;
     }
     if (failed) {
-        // Whoever still waits ends at the next choice.
+        // Whoever still waits ends at the next choice; a run that hangs is ended.
         board.keptCount = 0;
         board.generation.fetch_add(1);
         FutexWakeAll(board.generation);
+        for (Branch& b : board.branches)
+            if (const pid_t pid = b.pid.load(); pid > 0) kill(pid, SIGKILL);
     }
     // Every forked run ends on its own once it is not kept; wait for them all.
     while (waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
@@ -346,7 +353,12 @@ BestLine PlanBestLine(const LevelRunDef& runDef) {
         PlannerDef planner;
         planner.run = runDef;
         planner.run.touchFrame = touchFrame;
-        const PlanResult plan = PlanLevel(planner);
+        PlanResult plan = PlanLevel(planner);
+        if (!plan.ok && plan.retry) {
+            // A search whose runs stopped reporting is run once more.
+            ++best.retries;
+            plan = PlanLevel(planner);
+        }
         if (!plan.ok) {
             best.ok = false;
             best.error = plan.error;
