@@ -3,23 +3,20 @@
 // result screen's button), level 1 then level 2, and a reload that keeps the level reached.
 import assert from "node:assert/strict";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 
 import {
     PHONE,
-    buildDir,
     evaluate,
-    launchBrowser,
     openPage,
     outputDir,
     touch,
     waitForFirstFrame,
     waitForState,
 } from "./lib/browser.mjs";
-import { GamePage } from "./lib/game-page.mjs";
-import { checkBuild, consoleErrors, near } from "./lib/checks.mjs";
+import { GamePage, siteInBrowser } from "./lib/game-page.mjs";
+import { consoleErrors, near } from "./lib/checks.mjs";
 import { assertPictureNotBlank } from "./lib/png.mjs";
-import { startServer } from "./lib/server.mjs";
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -77,23 +74,13 @@ class PlayedPage extends GamePage {
 }
 
 describe("web game, a whole play-through on a phone", () => {
-    let browser, server, context;
-    before(async () => {
-        const { site } = checkBuild(buildDir());
-        server = await startServer(site);
-        browser = await launchBrowser();
-    });
-    after(async () => {
-        await context?.close().catch(() => {});
-        await browser?.close();
-        await server?.close();
-    });
+    const fixture = siteInBrowser();
 
     it("plays level 1 with swipes, goes on to level 2 from the result screen, and a reload keeps level 3", async (t) => {
-        context = await browser.newContext(PHONE);
+        const context = (fixture.context = await fixture.browser.newContext(PHONE));
         // ?dpr=1: the phone's page at a 360x640 buffer, so software WebGL keeps the frame rate
         // up while the run plays in real time. Haptic taps are counted where the game sends them.
-        const game = new PlayedPage(await openPage(context, `${server.origin}/index.html?apogee-test&dpr=1`, {
+        const game = new PlayedPage(await openPage(context, `${fixture.server.origin}/index.html?apogee-test&dpr=1`, {
             initScript: () => {
                 window.__vibrations = 0;
                 Navigator.prototype.vibrate = () => {

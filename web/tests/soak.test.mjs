@@ -18,12 +18,11 @@
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
-import { after, before, describe, it } from "node:test";
+import { describe, it } from "node:test";
 
-import { PHONE, buildDir, evaluate, launchBrowser, openPage, outputDir, touch, waitForFirstFrame, waitForState } from "./lib/browser.mjs";
-import { GamePage } from "./lib/game-page.mjs";
-import { checkBuild, consoleErrors } from "./lib/checks.mjs";
-import { startServer } from "./lib/server.mjs";
+import { PHONE, evaluate, openPage, outputDir, touch, waitForFirstFrame, waitForState } from "./lib/browser.mjs";
+import { GamePage, siteInBrowser } from "./lib/game-page.mjs";
+import { consoleErrors } from "./lib/checks.mjs";
 
 const LEVELS = Number(process.env.APOGEE_SOAK_LEVELS || 200);
 const MAX_LEVEL_FRAMES = 60 * 120;  // two minutes of game time: a level that has not ended by then is stuck
@@ -71,22 +70,12 @@ class SoakedPage extends GamePage {
 }
 
 describe("web game, a soak of many levels in one page", { skip: !process.env.APOGEE_SOAK && "set APOGEE_SOAK=1 to run it" }, () => {
-    let browser, server, context;
-    before(async () => {
-        const { site } = checkBuild(buildDir());
-        server = await startServer(site);
-        browser = await launchBrowser();
-    });
-    after(async () => {
-        await context?.close().catch(() => {});
-        await browser?.close();
-        await server?.close();
-    });
+    const fixture = siteInBrowser();
 
     it(`plays ${LEVELS} levels with random swipes without a reload, an error or growing memory`, async (t) => {
-        context = await browser.newContext(PHONE);
+        const context = (fixture.context = await fixture.browser.newContext(PHONE));
         // ?dpr=0.5 keeps software WebGL's own frames cheap; the test steps the game itself.
-        const game = new SoakedPage(await openPage(context, `${server.origin}/index.html?apogee-test&dpr=0.5`));
+        const game = new SoakedPage(await openPage(context, `${fixture.server.origin}/index.html?apogee-test&dpr=0.5`));
         await game.cdp.send("HeapProfiler.enable");
         await waitForFirstFrame(game.cdp);
         await waitForState(game.cdp, (s) => s.scene === "PlayScene" && s.rocket, "the play scene after the splash");

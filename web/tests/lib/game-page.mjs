@@ -1,6 +1,28 @@
 // A page of the game read through its test hook (pages opened with ?apogee-test): the state,
-// scene objects by path, and canvas points as page points for touches.
-import { evaluate } from "./browser.mjs";
+// scene objects by path, and canvas points as page points for touches. And the fixture of the
+// tests that play the site build: a server for it and a browser, made before the suite's tests.
+import { after, before } from "node:test";
+
+import { buildDir, evaluate, launchBrowser } from "./browser.mjs";
+import { checkBuild } from "./checks.mjs";
+import { startServer } from "./server.mjs";
+
+// Call inside a describe(): { server, browser } are set before its tests; a `context` the tests
+// put on it is closed after them, with the browser and the server.
+export function siteInBrowser() {
+    const fixture = {};
+    before(async () => {
+        const { site } = checkBuild(buildDir());
+        fixture.server = await startServer(site);
+        fixture.browser = await launchBrowser();
+    });
+    after(async () => {
+        await fixture.context?.close().catch(() => {});
+        await fixture.browser?.close();
+        await fixture.server?.close();
+    });
+    return fixture;
+}
 
 export class GamePage {
     // `game` is what openPage gives: page, cdp and the log.
