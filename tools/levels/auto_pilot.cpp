@@ -1,10 +1,10 @@
 #include "levels/auto_pilot.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
-#include <unistd.h>
 
 #include "engine/engine.h"
 #include "engine/transform.h"

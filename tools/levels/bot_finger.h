@@ -37,8 +37,8 @@ private:
     enum class Phase { Settling, Steering, Lifted, Pressed };
     float m_target = 0;
     Phase m_phase = Phase::Settling;
-    int m_attempt = 0;  // the watch's attempt this phase belongs to
-    int m_frames = 0;   // frames in this phase
+    int m_attempt = 0;          // the watch's attempt this phase belongs to
+    int m_frames = 0;           // frames in this phase
     double m_attemptStart = 0;  // game time when this attempt's scene came
     Vec2 m_finger;
 };

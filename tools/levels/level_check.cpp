@@ -18,7 +18,6 @@
 namespace apogee::tools {
 namespace {
 
-
 double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // A worker's report as it crosses the shared page (no heap inside).
@@ -265,11 +264,10 @@ CheckResult CheckLevels(const CheckDef& def) {
         if (!r.checked || !before.checked || (r.level - 1) / result.layouts != (before.level - 1) / result.layouts)
             continue;
         if (r.difficulty < before.difficulty - def.difficultyDrop)
-            result.failures.push_back("level " + std::to_string(r.level) +
-                                      ": easier than the difficulty curve allows: difficulty " +
-                                      std::to_string(r.difficulty) + ", more than " +
-                                      std::to_string(def.difficultyDrop) + " below level " +
-                                      std::to_string(before.level) + " (" + std::to_string(before.difficulty) + ")");
+            result.failures.push_back(
+                "level " + std::to_string(r.level) + ": easier than the difficulty curve allows: difficulty " +
+                std::to_string(r.difficulty) + ", more than " + std::to_string(def.difficultyDrop) + " below level " +
+                std::to_string(before.level) + " (" + std::to_string(before.difficulty) + ")");
     }
     result.ok = result.failures.empty();
     result.seconds = Seconds() - start;

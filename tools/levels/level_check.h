@@ -15,8 +15,8 @@ namespace apogee::tools {
 
 struct LevelReport {
     int level = 0;
-    int layout = 0;       // 1-based layout number
-    int environment = 0;  // 0-based environment index
+    int layout = 0;        // 1-based layout number
+    int environment = 0;   // 0-based environment index
     bool checked = false;  // false: the worker could not check it (error says why)
     std::string error;
     int bestStages = 0;      // stages at the pad on the planned line (0: it breaks up)
@@ -28,22 +28,22 @@ struct LevelReport {
     int straightStages = 0;
     RunEnd straightEnd = RunEnd::Running;
     int randomRuns = 0;
-    int randomFailed = 0;     // broke up on the course
-    int randomLanded = 0;     // reached the planet
-    int difficulty = 0;       // 0 .. 100, see CheckRulesText
-    int problems = 0;         // warning and error lines the game wrote in this level's runs
+    int randomFailed = 0;  // broke up on the course
+    int randomLanded = 0;  // reached the planet
+    int difficulty = 0;    // 0 .. 100, see CheckRulesText
+    int problems = 0;      // warning and error lines the game wrote in this level's runs
     std::string firstProblem;
-    double seconds = 0;       // wall time of this level's check
+    double seconds = 0;  // wall time of this level's check
     float RandomFailShare() const { return randomRuns ? static_cast<float>(randomFailed) / randomRuns : 0; }
 };
 
 struct CheckDef {
     std::string assetRoot;
     int firstLevel = 1;
-    int lastLevel = 0;     // 0: 2 x layouts x environments
+    int lastLevel = 0;  // 0: 2 x layouts x environments
     int randomRuns = 32;
-    int jobs = 0;          // worker processes at once; 0: one per core, at most 16
-    uint32_t seed = 1;     // of the random runs
+    int jobs = 0;             // worker processes at once; 0: one per core, at most 16
+    uint32_t seed = 1;        // of the random runs
     int difficultyDrop = 40;  // how far below the level before it (in its pass) a level may fall
 };
 

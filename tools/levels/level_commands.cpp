@@ -74,7 +74,8 @@ int ReplayArgsCommand(int argc, const char* const* argv, const std::string& asse
     bool quiet = false;
     std::string root = assetRoot;
     std::string file;
-    CommandLine cl("replay", "Plays a run record (--record FILE of any program) and prints its outcome and state hash.");
+    CommandLine cl("replay",
+                   "Plays a run record (--record FILE of any program) and prints its outcome and state hash.");
     cl.Custom(
         "--file", "FILE",
         [&file](std::string_view text, std::string&) {
@@ -121,10 +122,10 @@ int SoakCommand(int argc, const char* const* argv, const std::string& assetRoot)
     def.advanceOnFailure = !retry;
     def.checkpoints.push_back(def.levels);
     const SoakResult r = Soak(def, stdout);
-    std::printf("soak: %d levels played (%d won, %d broke up), highest level %d, %ld frames in %.1f s, %ld analytics "
-                "reports; %d warning and %d error lines\n",
-                r.attempts, r.won, r.broken, r.highestLevel, r.frames, r.seconds, r.analyticsReports, r.warnings,
-                r.errors);
+    std::printf(
+        "soak: %d levels played (%d won, %d broke up), highest level %d, %ld frames in %.1f s, %ld analytics "
+        "reports; %d warning and %d error lines\n",
+        r.attempts, r.won, r.broken, r.highestLevel, r.frames, r.seconds, r.analyticsReports, r.warnings, r.errors);
     for (const std::string& line : r.firstProblems) std::printf("soak: game log: %s\n", line.c_str());
     if (!r.error.empty()) std::fprintf(stderr, "soak: %s\n", r.error.c_str());
     return r.Clean() ? 0 : 1;

@@ -1,18 +1,18 @@
 #include "levels/level_planner.h"
 
 #include <linux/futex.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 
@@ -51,11 +51,14 @@ uint32_t* Word(std::atomic<uint32_t>& a) { return reinterpret_cast<uint32_t*>(&a
 
 // Sleeps while *word == value, at most `seconds`.
 void FutexWait(std::atomic<uint32_t>& word, uint32_t value, double seconds) {
-    timespec t{static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<double>(static_cast<time_t>(seconds))) * 1e9)};
+    timespec t{static_cast<time_t>(seconds),
+               static_cast<long>((seconds - static_cast<double>(static_cast<time_t>(seconds))) * 1e9)};
     syscall(SYS_futex, Word(word), FUTEX_WAIT, value, &t, nullptr, 0);
 }
 
-void FutexWakeAll(std::atomic<uint32_t>& word) { syscall(SYS_futex, Word(word), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0); }
+void FutexWakeAll(std::atomic<uint32_t>& word) {
+    syscall(SYS_futex, Word(word), FUTEX_WAKE, INT32_MAX, nullptr, nullptr, 0);
+}
 
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
@@ -259,8 +262,8 @@ PlanResult PlanLevel(const PlannerDef& def) {
     uint32_t expected = 1;
     for (int segment = 0;; ++segment) {
         if (!waitReports(expected)) {
-            result.error = "the planner's runs " + waitError + " (segment " + std::to_string(segment) + ", touch frame " +
-                           std::to_string(def.run.touchFrame) + ")";
+            result.error = "the planner's runs " + waitError + " (segment " + std::to_string(segment) +
+                           ", touch frame " + std::to_string(def.run.touchFrame) + ")";
             result.retry = true;
             failed = true;
             break;

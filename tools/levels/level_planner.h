@@ -42,18 +42,18 @@ const RunOutcome& PlayPlan(LevelRun& run, const SteeringPlan& plan, int maxFrame
 struct PlannerDef {
     LevelRunDef run;
     int segmentFrames = 30;
-    int keepPerLane = 2;             // runs kept at each lane after each segment
+    int keepPerLane = 2;              // runs kept at each lane after each segment
     float generationTimeout = 60.0f;  // seconds to wait for a segment's branches before giving up
 };
 
 struct PlanResult {
-    bool ok = false;           // false: the search itself failed (error says why)
+    bool ok = false;  // false: the search itself failed (error says why)
     std::string error;
-    bool retry = false;        // the failure was runs that stopped reporting: worth a second try
-    SteeringPlan plan;         // the best line found (empty when every line breaks up)
-    int searchedStages = 0;    // stages at the pad the search saw for it (0: none reached it)
-    int segments = 0;          // segments searched
-    int branches = 0;          // runs forked in all
+    bool retry = false;      // the failure was runs that stopped reporting: worth a second try
+    SteeringPlan plan;       // the best line found (empty when every line breaks up)
+    int searchedStages = 0;  // stages at the pad the search saw for it (0: none reached it)
+    int segments = 0;        // segments searched
+    int branches = 0;        // runs forked in all
 };
 
 PlanResult PlanLevel(const PlannerDef& def);
@@ -75,7 +75,7 @@ struct BestLine {
     RunOutcome outcome;  // of the plan played again
     int problems = 0;    // warning and error lines of those plays
     std::string firstProblem;
-    int retries = 0;     // searches run again after their runs stopped reporting
+    int retries = 0;  // searches run again after their runs stopped reporting
 };
 BestLine PlanBestLine(const LevelRunDef& run);
 

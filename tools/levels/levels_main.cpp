@@ -8,7 +8,8 @@
 #include "levels/level_commands.h"
 
 int main(int argc, char** argv) {
-    const char* usage = "usage: apogee_levels check-levels|replay FILE|soak|trace [options] (each command answers --help)\n";
+    const char* usage =
+        "usage: apogee_levels check-levels|replay FILE|soak|trace [options] (each command answers --help)\n";
     if (argc < 2) {
         std::fputs(usage, stderr);
         return 2;

@@ -19,7 +19,7 @@ struct RunSummary {
     int attempts = 0;   // play scenes started
     int won = 0;
     int broken = 0;
-    Attempt last;       // the last attempt
+    Attempt last;  // the last attempt
     uint64_t hash = 0;
     int warnings = 0;
     int errors = 0;

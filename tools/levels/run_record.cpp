@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kMagic = "apogee-run 1";
 constexpr int kMaxFrames = 100'000'000;
 constexpr int kMaxScreen = 16384;
+// A window frame may take seconds (a pause, the bot planning); the engine clamps its step itself.
+constexpr float kMaxStep = 3600;
 
 // %a round-trips a float bit for bit; positions are whole pixels most of the time, so %.9g keeps
 // the file short and still exact.
@@ -34,10 +36,14 @@ std::string HexStep(float v) {
 
 const char* KindName(RunTouch::Kind kind) {
     switch (kind) {
-        case RunTouch::Kind::Down: return "down";
-        case RunTouch::Kind::Move: return "move";
-        case RunTouch::Kind::Up: return "up";
-        case RunTouch::Kind::Cancel: return "cancel";
+        case RunTouch::Kind::Down:
+            return "down";
+        case RunTouch::Kind::Move:
+            return "move";
+        case RunTouch::Kind::Up:
+            return "up";
+        case RunTouch::Kind::Cancel:
+            return "cancel";
     }
     return "?";
 }
@@ -64,9 +70,8 @@ bool ReadFloat(const std::string& word, float& out) {
 }  // namespace
 
 const std::vector<std::string>& RecordedSettingKeys() {
-    static const std::vector<std::string> keys = {GameConfig::GameLevel, GameConfig::GameSound,
-                                                  GameConfig::GameHaptics, GameConfig::GameMoney,
-                                                  GameConfig::UIStatus};
+    static const std::vector<std::string> keys = {GameConfig::GameLevel, GameConfig::GameSound, GameConfig::GameHaptics,
+                                                  GameConfig::GameMoney, GameConfig::UIStatus};
     return keys;
 }
 
@@ -160,7 +165,9 @@ bool RunRecord::FromText(const std::string& text, const std::string& fileName, R
             lastFrame = frame;
             if (w.size() == 3 && w[1] == "dt") {
                 float dt = 0;
-                if (!ReadFloat(w[2], dt) || dt <= 0 || dt > 1) return fail("expected a time step above 0 and at most 1 s");
+                if (!ReadFloat(w[2], dt) || dt <= 0 || dt > kMaxStep)
+                    return fail("expected a time step above 0 and at most " +
+                                std::to_string(static_cast<int>(kMaxStep)) + " s");
                 r.steps.emplace_back(frame, dt);
                 continue;
             }
@@ -250,11 +257,20 @@ void RunRecorder::After(Engine& engine, float deltaSeconds) {
         e.finger = t.fingerId;
         e.position = t.position;
         switch (t.phase) {
-            case TouchPhase::Began: e.kind = RunTouch::Kind::Down; break;
-            case TouchPhase::Moved: e.kind = RunTouch::Kind::Move; break;
-            case TouchPhase::Ended: e.kind = RunTouch::Kind::Up; break;
-            case TouchPhase::Canceled: e.kind = RunTouch::Kind::Cancel; break;
-            case TouchPhase::Stationary: continue;
+            case TouchPhase::Began:
+                e.kind = RunTouch::Kind::Down;
+                break;
+            case TouchPhase::Moved:
+                e.kind = RunTouch::Kind::Move;
+                break;
+            case TouchPhase::Ended:
+                e.kind = RunTouch::Kind::Up;
+                break;
+            case TouchPhase::Canceled:
+                e.kind = RunTouch::Kind::Cancel;
+                break;
+            case TouchPhase::Stationary:
+                continue;
         }
         m_record.touches.push_back(e);
     }
@@ -273,10 +289,18 @@ void RunPlayer::Step(Engine& engine) {
     while (m_touch < m_record.touches.size() && m_record.touches[m_touch].frame == m_frame) {
         const RunTouch& e = m_record.touches[m_touch++];
         switch (e.kind) {
-            case RunTouch::Kind::Down: input.FingerDown(e.finger, e.position); break;
-            case RunTouch::Kind::Move: input.FingerMove(e.finger, e.position); break;
-            case RunTouch::Kind::Up: input.FingerUp(e.finger, e.position); break;
-            case RunTouch::Kind::Cancel: input.FingerCancel(e.finger); break;
+            case RunTouch::Kind::Down:
+                input.FingerDown(e.finger, e.position);
+                break;
+            case RunTouch::Kind::Move:
+                input.FingerMove(e.finger, e.position);
+                break;
+            case RunTouch::Kind::Up:
+                input.FingerUp(e.finger, e.position);
+                break;
+            case RunTouch::Kind::Cancel:
+                input.FingerCancel(e.finger);
+                break;
         }
     }
     while (m_step + 1 < m_record.steps.size() && m_record.steps[m_step + 1].first <= m_frame) ++m_step;

@@ -10,10 +10,14 @@ namespace apogee::tools {
 
 const char* RunEndName(RunEnd end) {
     switch (end) {
-        case RunEnd::Running: return "running";
-        case RunEnd::Broken: return "broke up";
-        case RunEnd::BurntOut: return "burnt out";
-        case RunEnd::Landed: return "landed";
+        case RunEnd::Running:
+            return "running";
+        case RunEnd::Broken:
+            return "broke up";
+        case RunEnd::BurntOut:
+            return "burnt out";
+        case RunEnd::Landed:
+            return "landed";
     }
     return "?";
 }

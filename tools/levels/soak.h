@@ -16,7 +16,7 @@ namespace apogee::tools {
 
 struct SoakDef {
     std::string assetRoot;
-    int levels = 10'000;      // attempts to play
+    int levels = 10'000;  // attempts to play
     int startLevel = 1;
     uint32_t seed = 1;
     float frameStep = 1.0f / 30.0f;
@@ -36,8 +36,8 @@ struct SoakSample {
     size_t objects = 0;     // scene objects when the last play scene settled
     size_t minObjects = 0;  // the least and most seen at that point over all attempts so far
     size_t maxObjects = 0;
-    long rssKiB = 0;        // resident memory now
-    long peakRssKiB = 0;    // the process's peak so far
+    long rssKiB = 0;      // resident memory now
+    long peakRssKiB = 0;  // the process's peak so far
     double seconds = 0;
 };
 
@@ -51,7 +51,7 @@ struct SoakResult {
     int warnings = 0;
     int errors = 0;
     std::vector<std::string> firstProblems;  // the first few warning and error lines
-    std::string error;                        // the soak could not run
+    std::string error;                       // the soak could not run
     long frames = 0;
     double seconds = 0;
     bool Clean() const { return error.empty() && warnings == 0 && errors == 0; }

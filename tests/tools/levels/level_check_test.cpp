@@ -1,6 +1,8 @@
 // The checker against copies of the game's assets with level 1 broken: a wall no stack can pass
 // and a planet out of any stack's reach each fail the check with a line naming the level and
 // the reason; the shipped level 1 passes.
+#include "levels/level_check.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 #include <string>
 
 #include "harness/temp_folder.h"
-#include "levels/level_check.h"
 
 namespace apogee::tools {
 namespace {

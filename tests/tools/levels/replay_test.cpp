@@ -2,6 +2,8 @@
 // `apogee_headless --scene PlayScene --autoplay --record`) plays back to the same outcome and the
 // same 64-bit state hash in every build (debug, release, sanitizers); a run recorded here plays
 // back to the state the recording engine ended in.
+#include "levels/replay.h"
+
 #include <gtest/gtest.h>
 
 #include <cinttypes>
@@ -9,7 +11,6 @@
 
 #include "levels/level_planner.h"
 #include "levels/level_run.h"
-#include "levels/replay.h"
 #include "levels/state_hash.h"
 
 namespace apogee::tools {

@@ -1,11 +1,12 @@
 // Run records: the text round trip keeps every value bit for bit, and a damaged file is refused
 // with the file, the line and what is wrong.
+#include "levels/run_record.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "harness/temp_folder.h"
-#include "levels/run_record.h"
 
 namespace apogee::tools {
 namespace {
@@ -58,6 +59,7 @@ TEST(RunRecord, ADamagedRecordIsRefusedWithTheLineAndTheReason) {
         {"apogee-run 1\nscreen 0 1280\nend 1\n", "2: expected \"screen W H\""},
         {"apogee-run 1\nsetting GameLevel two\nend 1\n", "2: expected \"setting KEY VALUE\""},
         {"apogee-run 1\n0 dt 0\nend 1\n", "2: expected a time step above 0"},
+        {"apogee-run 1\n0 dt 5000\nend 1\n", "2: expected a time step above 0 and at most 3600 s"},
         {"apogee-run 1\n3 down 0 1 2\n2 up 0 1 2\nend 5\n", "3: frame 2 comes after frame 3"},
         {"apogee-run 1\n0 down 0 nan 2\nend 5\n", "2: expected a finite touch position"},
         {"apogee-run 1\n0 jump 0 1 2\nend 5\n", "2: expected \"FRAME down|move|up"},
