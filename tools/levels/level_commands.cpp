@@ -107,8 +107,8 @@ int SoakCommand(int argc, const char* const* argv, const std::string& assetRoot)
     int seed = 1;
     CommandLine cl("soak",
                    "The bot plays level after level headless with random steering, pressing next or retry on the "
-                   "result screen; prints the scene's object count and the memory at 100, 1000 and 10000 levels and "
-                   "at the end. Exit status 1 when the game wrote a warning or error line or an attempt got stuck.");
+                   "result screen; prints the scene's object count and the memory at 100 levels, every 1000 and at "
+                   "the end. Exit status 1 when the game wrote a warning or error line or an attempt got stuck.");
     cl.Int("--levels", "N", &def.levels, 1, 10'000'000, "levels (attempts) to play (default 10000)");
     cl.Int("--start", "N", &def.startLevel, 1, 100'000, "the saved level to start from (default 1)");
     cl.Int("--seed", "N", &seed, 0, INT32_MAX, "seed of the random steering (default 1)");
@@ -120,6 +120,9 @@ int SoakCommand(int argc, const char* const* argv, const std::string& assetRoot)
     if (const auto r = cl.Parse(argc, argv); r != CommandLine::Result::Run) return CommandLine::ExitCode(r);
     def.seed = static_cast<uint32_t>(seed);
     def.advanceOnFailure = !retry;
+    // A sample at 100 levels, every 1000 and at the end.
+    def.checkpoints = {100};
+    for (int n = 1000; n < def.levels; n += 1000) def.checkpoints.push_back(n);
     def.checkpoints.push_back(def.levels);
     const SoakResult r = Soak(def, stdout);
     std::printf(

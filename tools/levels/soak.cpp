@@ -1,5 +1,7 @@
 #include "levels/soak.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -44,6 +46,7 @@ double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 
 long ResidentKiB() { return StatusKiB("VmRSS"); }
 long PeakResidentKiB() { return StatusKiB("VmHWM"); }
+long HeapInUseKiB() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
 SoakResult Soak(const SoakDef& def, std::FILE* progress) {
     const double start = Now();
@@ -124,15 +127,17 @@ SoakResult Soak(const SoakDef& def, std::FILE* progress) {
             sample.level = engine.settings().GetInt(GameConfig::GameLevel, 1);
             sample.rssKiB = ResidentKiB();
             sample.peakRssKiB = PeakResidentKiB();
+            sample.heapKiB = HeapInUseKiB();
             sample.seconds = Now() - start;
             result.samples.push_back(sample);
             if (progress) {
-                std::fprintf(progress,
-                             "soak: %d levels played (now at level %d) after %.0f s: %zu scene objects at the "
-                             "start of the last (%zu to %zu over all), %ld KiB resident, peak %ld KiB, %d warning and "
-                             "%d error lines\n",
-                             sample.attempts, sample.level, sample.seconds, sample.objects, sample.minObjects,
-                             sample.maxObjects, sample.rssKiB, sample.peakRssKiB, result.warnings, result.errors);
+                std::fprintf(
+                    progress,
+                    "soak: %d levels played (now at level %d) after %.0f s: %zu scene objects at the "
+                    "start of the last (%zu to %zu over all), %ld KiB resident, peak %ld KiB, heap in use %ld KiB, "
+                    "%d warning and %d error lines\n",
+                    sample.attempts, sample.level, sample.seconds, sample.objects, sample.minObjects, sample.maxObjects,
+                    sample.rssKiB, sample.peakRssKiB, sample.heapKiB, result.warnings, result.errors);
                 std::fflush(progress);
             }
         }

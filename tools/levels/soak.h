@@ -38,6 +38,7 @@ struct SoakSample {
     size_t maxObjects = 0;
     long rssKiB = 0;      // resident memory now
     long peakRssKiB = 0;  // the process's peak so far
+    long heapKiB = 0;     // heap in use (malloc's count), to tell growth from fragmentation
     double seconds = 0;
 };
 
@@ -63,5 +64,7 @@ SoakResult Soak(const SoakDef& def, std::FILE* progress);
 // Resident and peak resident memory of this process in KiB (0 where unknown).
 long ResidentKiB();
 long PeakResidentKiB();
+// Bytes of heap in use, in KiB (malloc's own count).
+long HeapInUseKiB();
 
 }  // namespace apogee::tools
