@@ -130,7 +130,7 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     runDef.assetRoot = def.assetRoot;
     runDef.level = level;
 
-    const BestLine line = PlanBestLine(runDef);
+    const BestLine line = PlanBestLine(runDef, def.starts);
     report.problems += line.problems;
     report.retries = line.retries;
     if (report.firstProblem.empty()) report.firstProblem = line.firstProblem;

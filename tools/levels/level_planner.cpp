@@ -349,10 +349,12 @@ PlanResult PlanLevel(const PlannerDef& def) {
     return result;
 }
 
-BestLine PlanBestLine(const LevelRunDef& runDef) {
+BestLine PlanBestLine(const LevelRunDef& runDef, int starts) {
     BestLine best;
     bool planned = false;
-    for (const int touchFrame : kTouchFrames) {
+    const int tries = std::clamp(starts, 1, static_cast<int>(std::size(kTouchFrames)));
+    for (int start = 0; start < tries; ++start) {
+        const int touchFrame = kTouchFrames[start];
         PlannerDef planner;
         planner.run = runDef;
         planner.run.touchFrame = touchFrame;

@@ -77,6 +77,7 @@ struct BestLine {
     std::string firstProblem;
     int retries = 0;  // searches run again after their runs stopped reporting
 };
-BestLine PlanBestLine(const LevelRunDef& run);
+// `starts`: how many of kTouchFrames to try at most.
+BestLine PlanBestLine(const LevelRunDef& run, int starts = 6);
 
 }  // namespace apogee::tools

@@ -39,6 +39,8 @@ CheckResult CheckLevel1(const std::string& assetRoot) {
     def.firstLevel = def.lastLevel = 1;
     def.randomRuns = 2;
     def.jobs = 1;
+    // Level 1 has no moving obstacle: the moment of the first touch changes nothing.
+    def.starts = 1;
     return CheckLevels(def);
 }
 
