@@ -30,7 +30,7 @@ public:
         if (index >= m_positions.size() || m_positions[index] == 0) return false;
         m_items[m_positions[index] - 1] = nullptr;
         m_positions[index] = 0;
-        ++m_holes;
+        if (++m_holes > m_items.size() / 2) Compact();
         return true;
     }
     bool Contains(const T* item) const {
@@ -47,6 +47,8 @@ public:
     T* operator[](size_t i) const { return Items()[i]; }
     auto begin() const { return Items().begin(); }
     auto end() const { return Items().end(); }
+    // Entries held now, holes included (the list's storage; for tests of its growth).
+    size_t StoredEntries() const { return m_items.size(); }
 
 private:
     uint32_t& PositionOf(const T& item) {
