@@ -23,14 +23,14 @@
 #include "app/sdl_window.h"
 #include "engine/engine.h"
 #include "engine/render/render_world.h"
+#include "levels/level_commands.h"
+#include "levels/play_session.h"
 #include "platform/analytics/native_analytics.h"
 #include "platform/file_settings_store.h"
 #include "platform/gl/egl_offscreen.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/png_image.h"
 #include "platform/openal_audio.h"
-#include "levels/level_commands.h"
-#include "levels/play_session.h"
 #include "screens/game_components.h"
 
 namespace apogee {

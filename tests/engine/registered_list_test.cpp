@@ -1,11 +1,12 @@
 // The render module's registration lists: the headless game never reads them (it draws nothing),
 // so the holes that removals leave must not pile up over scene after scene; order is kept.
+#include "engine/render/registered_list.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/registered_list.h"
 #include "harness/harness.h"
 
 namespace apogee {
