@@ -282,16 +282,16 @@ std::string CheckRulesText(const CheckDef& def) {
            "touches at frames 30, 60, 90, 45, 75 and 105 and keeps the first whose line lands on the planet\n"
            "(else the one with the most stages). One straight-ahead run and " +
            std::to_string(def.randomRuns) +
-           " random-steering runs (a random lane every half\n"
-           "second) follow. difficulty = 100 x (0.6 x share of random runs that break up + 0.4 x share of\n"
-           "random runs that do not land on the planet).\n"
+           " random-steering runs (a random first\n"
+           "touch, a random lane every half second) follow.\n"
+           "difficulty = 100 x (0.6 x share of random runs that break up + 0.4 x share that do not land).\n"
            "The check fails (exit status 1), with one line per fault naming the level, when:\n"
            "  - a level cannot be won: the planned line breaks up, or burns out below the planet;\n"
            "  - level 1 breaks up on a straight run;\n"
            "  - a level's difficulty is more than " +
            std::to_string(def.difficultyDrop) +
-           " below the level just before it in the same pass through the\n"
-           "    layouts (levels 1-L, L+1-2L, ... for L layouts; each pass starts over);\n"
+           " below the level just before it in the same pass\n"
+           "    through the layouts (levels 1-L, L+1-2L, ... for L layouts; each pass starts over);\n"
            "  - the planned line gives another stage count when played again (not deterministic);\n"
            "  - the game writes a warning or error line in any of these runs.\n";
 }
