@@ -5,6 +5,7 @@
 // hole, and the holes are closed in one pass (keeping the order) before the list is next read.
 // Reading never sees a hole. Only adding and removing need T complete.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
