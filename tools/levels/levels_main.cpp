@@ -1,7 +1,8 @@
 // apogee_levels: the level tools as one program. `apogee_levels check-levels [options]` proves
 // every level, `apogee_levels replay FILE` plays a run record and prints its outcome and state
-// hash, `apogee_levels soak [options]` plays many levels in a row. The headless game offers the
-// same commands (`apogee_headless check-levels ...`).
+// hash, `apogee_levels soak [options]` plays many levels in a row, `trace` shows where the rocket
+// goes on a lane plan and `plan` prints the bot's plan of one level. The headless and window games
+// offer the same commands (`apogee_headless check-levels ...`).
 #include <cstdio>
 #include <string_view>
 
@@ -9,7 +10,7 @@
 
 int main(int argc, char** argv) {
     const char* usage =
-        "usage: apogee_levels check-levels|replay FILE|soak|trace [options] (each command answers --help)\n";
+        "usage: apogee_levels check-levels|replay FILE|soak|trace|plan [options] (each command answers --help)\n";
     if (argc < 2) {
         std::fputs(usage, stderr);
         return 2;
