@@ -15,8 +15,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowOptions& options, std:
         if (error) *error = std::string("SDL_Init: ") + SDL_GetError();
         return nullptr;
     }
-    // Sound is optional: with no device the game runs silent.
-    w->m_audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && SDL_GetNumAudioDevices(0) > 0;
+    // No SDL audio: sound goes through OpenAL. SDL's audio subsystem would only start a device
+    // hot-plug thread that SDL_Quit waits for (up to 100 ms at every exit).
 
     int width = options.width, height = options.height;
     SDL_Rect usable;

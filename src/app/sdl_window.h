@@ -55,7 +55,6 @@ public:
         m_redraw = false;
         return r;
     }
-    bool AudioAvailable() const { return m_audio; }
 
 private:
     SdlWindow() = default;
@@ -76,7 +75,6 @@ private:
     bool m_focusLost = false;
     bool m_screenshotRequested = false;
     bool m_redraw = true;
-    bool m_audio = false;
     std::unordered_map<SDL_FingerID, int> m_fingers;
 };
 

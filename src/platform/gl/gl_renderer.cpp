@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "platform/gl/mip_chain.h"
+
 namespace apogee::gl {
 namespace {
 
@@ -174,7 +176,7 @@ GLuint GlRenderer::Upload(const Texture* texture) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  texture->Pixels().data());
     const bool nearest = texture->filter == TextureFilter::Nearest;
-    if (texture->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (texture->mipmaps) UploadMipLevels(*texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     texture->mipmaps ? (nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR)
                                      : (nearest ? GL_NEAREST : GL_LINEAR));
@@ -184,6 +186,19 @@ GLuint GlRenderer::Upload(const Texture* texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     g.version = texture->Version();
     return g.id;
+}
+
+void GlRenderer::UploadMipLevels(const Texture& texture) {
+    const std::vector<uint8_t>* above = &texture.Pixels();
+    int width = texture.Width(), height = texture.Height();
+    size_t next = 0;
+    for (GLint level = 1; width > 1 || height > 1; ++level) {
+        std::vector<uint8_t>& out = m_mipLevels[next];
+        HalveRgba8(*above, width, height, out, width, height);
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        above = &out;
+        next ^= 1;
+    }
 }
 
 void GlRenderer::ReleaseUnused() {

@@ -49,6 +49,8 @@ private:
     };
     GpuMesh& Upload(const Mesh& mesh);
     GLuint Upload(const Texture* texture);
+    // Levels 1.. of the bound texture, halved on the CPU (see mip_chain.h).
+    void UploadMipLevels(const Texture& texture);
     void ReleaseUnused();
 
     // Cached render state, so that unchanged state is not set again (and changes are counted).
@@ -87,6 +89,7 @@ private:
     std::unordered_map<uint32_t, GpuMesh> m_meshes;
     std::unordered_map<uint32_t, GpuTexture> m_textures;
     std::vector<float> m_shadowData;
+    std::vector<uint8_t> m_mipLevels[2];  // the level being made and the one above it
     uint64_t m_frameNumber = 0;
     uint64_t m_uiUploadedFrame = 0;
     bool m_ready = false;
