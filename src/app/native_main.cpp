@@ -182,6 +182,9 @@ int RunWindow(const Options& o) {
         std::fprintf(stderr, "apogee_native: %s\n", error.c_str());
         return 1;
     }
+    // 4x antialiasing on a GPU. A software rasteriser draws without it: it would compile its
+    // multisampled paths at start-up (about 50 ms) and shade every pixel four times a frame.
+    if (!gl::GlRenderer::IsSoftwareRasterizer()) renderer.SetMultisampling(4);
     EngineDef def = MakeEngineDef(!o.selftest);
     // Without a sound device it plays silently and says so in one info line.
     def.audio = std::make_unique<OpenAlAudio>();

@@ -27,9 +27,10 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowOptions& options, std:
         height = static_cast<int>(static_cast<float>(height) * shrink);
     }
     const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    // Multisampled with an alpha channel (blob shadows merge in it) first, then simpler ones.
-    const int attempts[][2] = {{options.samples, 8}, {0, 8}, {options.samples, 0}, {0, 0}};
-    for (const auto& [samples, alpha] : attempts) {
+    // With an alpha channel (blob shadows merge in it) first, then without. Never multisampled:
+    // the renderer multisamples in a buffer of its own once it knows the driver (a multisampled
+    // window costs llvmpipe 50 ms of shader compiling before anything is drawn).
+    for (const int alpha : {8, 0}) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -37,8 +38,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowOptions& options, std:
         SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, alpha);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
         w->m_window =
             SDL_CreateWindow(options.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (w->m_window) w->m_context = SDL_GL_CreateContext(w->m_window);

@@ -20,7 +20,6 @@ struct SdlWindowOptions {
     int width = 720;  // portrait phone by default; shrunk when the desktop is shorter, keeping the shape
     int height = 1280;
     const char* title = "Apogee";
-    int samples = 4;  // multisampling; falls back to none
     bool vsync = true;
     bool pauseOnFocusLoss = true;
 };

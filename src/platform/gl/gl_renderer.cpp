@@ -116,6 +116,15 @@ std::string GlRenderer::DescribeContext() {
     return text(GL_VERSION) + " (" + text(GL_RENDERER) + ")";
 }
 
+bool GlRenderer::IsSoftwareRasterizer() {
+    const GLubyte* name = glGetString(GL_RENDERER);
+    if (!name) return false;
+    const std::string renderer(reinterpret_cast<const char*>(name));
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (renderer.find(software) != std::string::npos) return true;
+    return false;
+}
+
 void GlRenderer::ReadPixels(int width, int height, std::vector<uint8_t>& rgba) {
     const size_t row = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> bottomUp(row * static_cast<size_t>(height));
@@ -318,12 +327,14 @@ RenderStats GlRenderer::DrawFrame(const RenderFrame& frame) {
     m_currentProgram = 0;
     m_blend = m_depth = m_cull = -1;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    if (m_checkedFramebuffer != static_cast<int64_t>(m_framebuffer)) {
+    const GLuint multisampled = m_multisample.Prepare(m_samples, frame.width, frame.height, m_framebuffer);
+    const GLuint target = multisampled ? multisampled : m_framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    if (m_checkedFramebuffer != static_cast<int64_t>(target)) {
         GLint alphaBits = 0;
         glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
         m_destinationAlpha = alphaBits > 0;
-        m_checkedFramebuffer = m_framebuffer;
+        m_checkedFramebuffer = target;
     }
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
@@ -334,12 +345,17 @@ RenderStats GlRenderer::DrawFrame(const RenderFrame& frame) {
     glClearDepthf(1.0f);
     glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    DrawScene(frame);
+    glBindVertexArray(0);
+    if (multisampled) m_multisample.Resolve(m_framebuffer);
+    return m_stats;
+}
+
+void GlRenderer::DrawScene(const RenderFrame& frame) {
     if (!frame.hasCamera) {
         DrawUi(frame, false);
-        glBindVertexArray(0);
-        return m_stats;
+        return;
     }
-
     if (!frame.instances.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instances.size() * sizeof(InstanceData)),
@@ -352,12 +368,9 @@ RenderStats GlRenderer::DrawFrame(const RenderFrame& frame) {
     DrawParticles(frame);
     DrawUi(frame, true);
     DrawUi(frame, false);
-
-    glBindVertexArray(0);
     SetDepth(true, true);
     SetBlend(BlendMode::Opaque);
     if (m_frameNumber % 120 == 0) ReleaseUnused();
-    return m_stats;
 }
 
 void GlRenderer::DrawSky(const RenderFrame& f) {

@@ -12,6 +12,7 @@
 
 #include "engine/render/render_backend.h"
 #include "platform/gl/gl_program.h"
+#include "platform/gl/multisample_target.h"
 
 namespace apogee::gl {
 
@@ -26,11 +27,16 @@ public:
     bool Init(std::string* error);
     // Frames are drawn into this framebuffer object (0: the window's).
     void SetFramebuffer(GLuint framebuffer) { m_framebuffer = framebuffer; }
+    // Frames are drawn multisampled (samples >= 2) and resolved into that framebuffer; 0 (the
+    // default) draws into it directly.
+    void SetMultisampling(int samples) { m_samples = samples; }
 
     RenderStats DrawFrame(const RenderFrame& frame) override;
 
     // "OpenGL ES 3.2 Mesa 22.3.6 (llvmpipe ...)".
     static std::string DescribeContext();
+    // The current context rasterises on the CPU (llvmpipe, softpipe, SwiftShader).
+    static bool IsSoftwareRasterizer();
     // The colour buffer of the bound read framebuffer, top row first, RGBA8.
     static void ReadPixels(int width, int height, std::vector<uint8_t>& rgbaTopDown);
 
@@ -60,6 +66,7 @@ private:
     void SetCull(CullMode cull);
     void SetFrameUniforms(GlProgram& program, const RenderFrame& frame);
 
+    void DrawScene(const RenderFrame& frame);
     void DrawSky(const RenderFrame& frame);
     void DrawBatches(const RenderFrame& frame, const std::vector<MeshBatch>& batches);
     void DrawShadows(const RenderFrame& frame);
@@ -74,6 +81,8 @@ private:
     GlProgram m_particle;
     GlProgram m_ui;
     GLuint m_framebuffer = 0;
+    int m_samples = 0;
+    MultisampleTarget m_multisample;
     GLuint m_instanceBuffer = 0;
     GLuint m_emptyVao = 0;
     GLuint m_shadowVao = 0;

@@ -1,0 +1,77 @@
+// The renderer multisampling in a buffer of its own (the native window's way) draws the same
+// picture as a multisampled target (the offscreen image tests' way), at any target size.
+#include <gtest/gtest.h>
+
+#include "app/showcase_scene.h"
+#include "engine/render/render_world.h"
+#include "gl_fixture.h"
+#include "harness/harness.h"
+#include "image_compare.h"
+
+namespace apogee {
+namespace {
+
+using test::GlFixture;
+
+// A single-sampled colour + depth/stencil framebuffer in the shared context, as a window's is.
+struct PlainTarget {
+    PlainTarget(int width, int height) {
+        glGenRenderbuffers(2, buffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    ~PlainTarget() {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(2, buffers);
+    }
+    GLuint framebuffer = 0;
+    GLuint buffers[2] = {0, 0};
+    bool complete = false;
+};
+
+gl::Image DrawShowcase(gl::GlRenderer& renderer, int width, int height) {
+    test::Harness h;
+    ShowcaseOptions options;
+    ShowcaseScene::Build(h.engine(), options);
+    h.StepWith(1.0f / 30, 30);
+    h.engine().input().SetScreenSize(width, height);
+    RenderWorld& world = h.engine().Module<RenderWorld>();
+    world.SetBackend(&renderer);
+    h.engine().Step(1.0f / 30);
+    world.SetBackend(nullptr);
+    gl::Image image{width, height, {}};
+    gl::GlRenderer::ReadPixels(width, height, image.rgba);
+    return image;
+}
+
+TEST(MultisampleTarget, ResolvedFramesMatchAMultisampledTarget) {
+    std::string why;
+    if (!GlFixture::Renderer(&why)) GTEST_SKIP() << "no offscreen OpenGL ES 3 context: " << why;
+    gl::GlRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.Init(&error)) << error;
+    renderer.SetMultisampling(4);
+    // One target, as a window's framebuffer is, its frames first smaller then full size (the
+    // window resized): a stale small buffer would leave most of the full picture black.
+    PlainTarget target(GlFixture::kWidth, GlFixture::kHeight);
+    ASSERT_TRUE(target.complete);
+    renderer.SetFramebuffer(target.framebuffer);
+    const gl::Image small = DrawShowcase(renderer, GlFixture::kWidth / 2, GlFixture::kHeight / 2);
+    const uint8_t* corner = &small.rgba[small.rgba.size() - 4];  // bottom right: ground, never black
+    EXPECT_GT(corner[0] + corner[1] + corner[2], 30);
+    const gl::Image full = DrawShowcase(renderer, GlFixture::kWidth, GlFixture::kHeight);
+    const test::ImageVerdict v = test::MatchReference("showcase", full);
+    EXPECT_TRUE(v.ok) << v.message;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    renderer.SetFramebuffer(0);
+}
+
+}  // namespace
+}  // namespace apogee
