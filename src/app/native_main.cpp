@@ -186,6 +186,7 @@ int RunWindow(const Options& o) {
     // multisampled paths at start-up (about 50 ms) and shade every pixel four times a frame.
     if (!gl::GlRenderer::IsSoftwareRasterizer()) renderer.SetMultisampling(4);
     EngineDef def = MakeEngineDef(!o.selftest);
+    def.sceneLoadsBeforeNextFrame = true;  // the splash is on screen while the play scene loads
     // Without a sound device it plays silently and says so in one info line.
     def.audio = std::make_unique<OpenAlAudio>();
     // Reports wait in the data folder's queue and go to the collector from a worker thread; the

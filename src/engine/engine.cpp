@@ -24,6 +24,7 @@ Engine::Engine(EngineDef def)
     m_time.SetFixedDeltaTime(def.fixedStep);
     m_time.SetMaximumDeltaTime(def.maxStep);
     m_log.SetConsoleEnabled(def.consoleLog);
+    m_sceneLoadsBeforeNextFrame = def.sceneLoadsBeforeNextFrame;
     ComponentRegistry::RegisterEngineTypes();
     m_previous = g_current;
     g_current = this;
@@ -357,6 +358,7 @@ void Engine::ForEachModule(void (EngineModule::*hook)(Engine&)) {
 }
 
 void Engine::Step(float deltaSeconds) {
+    if (m_sceneLoadsBeforeNextFrame) ServeSceneLoad();
     Time& t = m_time;
     // Before the second frame: not in the constructor, so the programs' log sinks see its line,
     // and not before the first, so the first picture goes out before the sound device opens (a
@@ -391,7 +393,7 @@ void Engine::Step(float deltaSeconds) {
     ForEachModule(&EngineModule::Render);
     m_scheduler.RunEndOfFrame(t.m_frameCount, t.m_time);
     FlushDestroys();
-    ServeSceneLoad();
+    if (!m_sceneLoadsBeforeNextFrame) ServeSceneLoad();
     m_audio->Update(unscaled);
 }
 

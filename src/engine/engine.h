@@ -48,6 +48,10 @@ struct EngineDef {
     std::unique_ptr<Analytics> analytics;     // recording analytics when empty
     std::unique_ptr<Audio> audio;             // silent recording audio when empty
     bool consoleLog = true;
+    // A scene load asked for in a frame is served at the start of the next Step instead of the
+    // end of this one, so a window shows the frame (the splash) before the load; the game sees
+    // the same order either way.
+    bool sceneLoadsBeforeNextFrame = false;
 };
 
 class Engine {
@@ -196,6 +200,7 @@ private:
     std::unordered_map<std::string, SceneBuilder> m_sceneBuilders;
     std::string m_sceneName;
     std::string m_pendingScene;
+    bool m_sceneLoadsBeforeNextFrame = false;
     std::vector<std::pair<const void*, std::unique_ptr<EngineModule>>> m_modules;
 
     bool m_quitRequested = false;

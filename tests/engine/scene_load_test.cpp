@@ -143,6 +143,32 @@ TEST_F(SceneLoad, LoadRequestedDuringAFrameIsServedAtItsEndAndKeepsSurvivors) {
     EXPECT_EQ(HookLog::Journal(), (Journal{"Arrival.start", "Keeper.update", "Arrival.update"}));
 }
 
+TEST_F(SceneLoad, LoadServedBeforeTheNextFrameWhenAskedLeavesTheFrameWhole) {
+    // The window programs' way: the frame that asks is drawn and shown in the old scene, and the
+    // new one is built at the start of the next Step, before anything else of that frame.
+    EngineDef def;
+    def.assetRoot = test::FixtureRoot();
+    def.consoleLog = false;
+    def.sceneLoadsBeforeNextFrame = true;
+    Engine engine(std::move(def));
+    ASSERT_TRUE(engine.LoadSceneNow("Switch"));
+    engine.Step(1.0f / 60);
+    HookLog::Journal().clear();
+
+    engine.Find("Switch")->GetComponent<test::SceneSwitcher>()->next = "Next";
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(HookLog::Journal(), (Journal{"Switch.update", "Bystander.update"}));
+    EXPECT_EQ(engine.ActiveSceneName(), "Switch");
+    EXPECT_TRUE(engine.HasPendingSceneLoad());
+
+    HookLog::Journal().clear();
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(HookLog::Journal(), (Journal{"Switch.disable", "Switch.destroy", "Bystander.disable", "Bystander.destroy",
+                                           "Arrival.awake", "Arrival.enable", "Arrival.start", "Arrival.update"}));
+    EXPECT_EQ(engine.ActiveSceneName(), "Next");
+    EXPECT_FALSE(engine.HasPendingSceneLoad());
+}
+
 TEST_F(SceneLoad, MissingSceneIsOneErrorLine) {
     test::Harness h(Def());
     EXPECT_FALSE(h->LoadSceneNow("Nowhere"));

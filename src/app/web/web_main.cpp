@@ -70,6 +70,7 @@ int Run(int argc, char** argv) {
     EngineDef def;
     def.assetRoot = "/assets";
     def.consoleLog = false;
+    def.sceneLoadsBeforeNextFrame = true;  // the splash is on screen while the play scene loads
     def.settings = std::move(settings);
     def.haptics = std::make_unique<WebHaptics>();
     def.browser = std::make_unique<WebBrowser>();
