@@ -127,6 +127,17 @@ ContentWorld::ContentWorld(std::string_view own) {
     WarmPrefabs(*engine);
 }
 
+GameObject* ContentWorld::LoadInput(const std::string& path, std::string_view bytes, bool cached) {
+    ClearScene(*engine);
+    assets->Write(path + ".json", bytes);
+    const size_t before = engine->ObjectCount();
+    log->Clear();
+    ContentError error;
+    GameObject* prefab = SceneLoader::LoadPrefab(*engine, path, error);
+    if (!prefab) CheckRefusedPrefab(*engine, error, path, cached, before);
+    return prefab;
+}
+
 void CheckRefusedPrefab(Engine& engine, const ContentError& error, const std::string& path, bool cached,
                         size_t before) {
     APOGEE_FUZZ_CHECK(error.text.find(path + ".json") != std::string::npos,

@@ -77,6 +77,10 @@ private:
 // the target writes, with every prefab template built (WarmPrefabs) and its log captured.
 struct ContentWorld {
     explicit ContentWorld(std::string_view own = {});
+    // On a cleared scene, writes `bytes` as assets/<path>.json (inside the own folder) and builds
+    // it as a prefab template. A refused file gets the checks of CheckRefusedPrefab (`cached`:
+    // whether the cache held the path before) and gives null.
+    GameObject* LoadInput(const std::string& path, std::string_view bytes, bool cached);
     std::unique_ptr<AssetOverlay> assets;  // null without an own folder
     std::unique_ptr<Engine> engine;
     std::unique_ptr<LogCapture> log;

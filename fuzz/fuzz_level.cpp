@@ -23,17 +23,8 @@ constexpr const char* kLevel = "Levels/Level1";
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::ContentWorld world("Levels");
     Engine& engine = *world.engine;
-    fuzz::ClearScene(engine);
-    world.assets->Write("Levels/Level1.json", fuzz::Text(data, size));
-    const size_t before = engine.ObjectCount();
-    world.log->Clear();
-
-    ContentError error;
-    GameObject* layout = SceneLoader::LoadPrefab(engine, kLevel, error);
-    if (!layout) {
-        fuzz::CheckRefusedPrefab(engine, error, kLevel, true, before);
-        return 0;
-    }
+    GameObject* layout = world.LoadInput(kLevel, fuzz::Text(data, size), true);
+    if (!layout) return 0;
     engine.resources().Add(kLevel, *layout);  // replaces the cached layout of the last input
     engine.settings().SetInt("GameLevel", 1);
 

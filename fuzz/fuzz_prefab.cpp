@@ -24,17 +24,8 @@ constexpr float kStep = 1.0f / 60;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static fuzz::ContentWorld world("Fuzz");
     Engine& engine = *world.engine;
-    fuzz::ClearScene(engine);
-    world.assets->Write("Fuzz/Input.json", fuzz::Text(data, size));
-    const size_t before = engine.ObjectCount();
-    world.log->Clear();
-
-    ContentError error;
-    GameObject* prefab = SceneLoader::LoadPrefab(engine, "Fuzz/Input", error);
-    if (!prefab) {
-        fuzz::CheckRefusedPrefab(engine, error, "Fuzz/Input", false, before);
-        return 0;
-    }
+    GameObject* prefab = world.LoadInput("Fuzz/Input", fuzz::Text(data, size), false);
+    if (!prefab) return 0;
 
     const Ref<GameObject> tpl(*prefab);
     const Ref<GameObject> copy(Instantiate(*prefab));
