@@ -30,7 +30,9 @@ TEST(SmoothDamp, LandsInTheSamePlaceAtEveryFrameRate) {
         for (int i = 1; i <= c.frames; ++i) {
             x = SmoothDamp(x, 10, v, 0.3f, kNoSpeedLimit, c.step);
             // Every frame is on the same curve, not only the last one.
-            if (i * 3 == c.frames) EXPECT_NEAR(x, Expected(0, 10, 0.3f, 1.0f / 3), 1e-3f);
+            if (i * 3 == c.frames) {
+                EXPECT_NEAR(x, Expected(0, 10, 0.3f, 1.0f / 3), 1e-3f);
+            }
         }
         EXPECT_NEAR(x, Expected(0, 10, 0.3f, 1.0f), 1e-3f);
     }
