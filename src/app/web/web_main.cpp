@@ -23,7 +23,9 @@ WebGame* g_game = nullptr;
 bool StartRenderer(WebGame& game) {
     std::string error;
     auto renderer = std::make_unique<gl::GlRenderer>();
-    if (!renderer->Init(&error)) {
+    // Only the splash's UI program is waited for; the browser compiles the others while the first
+    // frame goes out, and the second frame collects them (Frame).
+    if (!renderer->Init(&error, gl::GlRenderer::ProgramWait::UiOnly)) {
         WebPage::ShowError("the renderer did not start: " + error, true);
         return false;
     }
@@ -43,6 +45,15 @@ EM_BOOL Frame(double timeMs, void*) {
     if (game.canvas->Update()) {
         engine.input().SetScreenSize(game.canvas->Width(), game.canvas->Height());
         engine.Module<UiSystem>().SetSafeArea(game.canvas->SafeArea());
+    }
+    if (!game.renderer->ProgramsFinished() && engine.time().FrameCount() >= 1) {
+        std::string error;
+        if (!game.renderer->FinishPrograms(&error)) {
+            WebPage::ShowError("the renderer did not start: " + error, true);
+            game.engine->Module<RenderWorld>().SetBackend(nullptr);
+            game.renderer.reset();
+            return EM_TRUE;
+        }
     }
     const double dt = game.lastFrameMs > 0 ? (timeMs - game.lastFrameMs) / 1000.0 : 1.0 / 60.0;
     game.lastFrameMs = timeMs;

@@ -3,53 +3,70 @@
 namespace apogee::gl {
 namespace {
 
-GLuint Compile(GLenum type, const char* text, const char* name, std::string* error) {
+GLuint StartShader(GLenum type, const char* text) {
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
+    return shader;
+}
+
+// The compiler's complaint about `shader`, empty when it compiled.
+std::string CompileError(GLuint shader, GLenum type, const char* name) {
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok) return shader;
+    if (ok) return {};
     GLint length = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     std::string log(static_cast<size_t>(length > 1 ? length : 1), '\0');
     glGetShaderInfoLog(shader, length, nullptr, log.data());
-    if (error) *error = std::string(name) + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") + " shader: " + log;
-    glDeleteShader(shader);
-    return 0;
+    return std::string(name) + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") + " shader: " + log;
 }
 
 }  // namespace
 
 GlProgram::~GlProgram() {
+    if (m_vertex) glDeleteShader(m_vertex);
+    if (m_fragment) glDeleteShader(m_fragment);
     if (m_program) glDeleteProgram(m_program);
 }
 
-bool GlProgram::Build(const ShaderSource& source, std::string* error) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, source.vertex, source.name, error);
-    if (!vs) return false;
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, source.fragment, source.name, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
+void GlProgram::Start(const ShaderSource& source) {
+    m_source = &source;
+    m_vertex = StartShader(GL_VERTEX_SHADER, source.vertex);
+    m_fragment = StartShader(GL_FRAGMENT_SHADER, source.fragment);
     m_program = glCreateProgram();
-    glAttachShader(m_program, vs);
-    glAttachShader(m_program, fs);
+    glAttachShader(m_program, m_vertex);
+    glAttachShader(m_program, m_fragment);
     glLinkProgram(m_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(m_program, GL_LINK_STATUS, &ok);
-    if (ok) return true;
-    GLint length = 0;
-    glGetProgramiv(m_program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<size_t>(length > 1 ? length : 1), '\0');
-    glGetProgramInfoLog(m_program, length, nullptr, log.data());
-    if (error) *error = std::string(source.name) + " program: " + log;
-    glDeleteProgram(m_program);
-    m_program = 0;
-    return false;
+    m_state = State::Started;
+}
+
+bool GlProgram::Finish(std::string* error) {
+    if (m_state == State::Started) {
+        // The first question about a shader is where a driver that compiles elsewhere makes us wait.
+        m_error = CompileError(m_vertex, GL_VERTEX_SHADER, m_source->name);
+        if (m_error.empty()) m_error = CompileError(m_fragment, GL_FRAGMENT_SHADER, m_source->name);
+        GLint linked = 0;
+        if (m_error.empty()) glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
+        if (m_error.empty() && !linked) {
+            GLint length = 0;
+            glGetProgramiv(m_program, GL_INFO_LOG_LENGTH, &length);
+            std::string log(static_cast<size_t>(length > 1 ? length : 1), '\0');
+            glGetProgramInfoLog(m_program, length, nullptr, log.data());
+            m_error = std::string(m_source->name) + " program: " + log;
+        }
+        glDeleteShader(m_vertex);
+        glDeleteShader(m_fragment);
+        m_vertex = m_fragment = 0;
+        if (!m_error.empty()) {
+            glDeleteProgram(m_program);
+            m_program = 0;
+        }
+        m_state = m_error.empty() ? State::Ready : State::Failed;
+    }
+    if (m_state == State::Idle) m_error = "program never started";
+    if (m_state != State::Ready && error) *error = m_error;
+    return m_state == State::Ready;
 }
 
 GLint GlProgram::Uniform(const char* name) {

@@ -34,10 +34,15 @@ GlRenderer::~GlRenderer() {
     if (m_whiteTexture) glDeleteTextures(1, &m_whiteTexture);
 }
 
-bool GlRenderer::Init(std::string* error) {
-    if (!m_mesh.Build(kMeshShader, error) || !m_sky.Build(kSkyShader, error) || !m_shadow.Build(kShadowShader, error) ||
-        !m_particle.Build(kParticleShader, error) || !m_ui.Build(kUiShader, error))
-        return false;
+bool GlRenderer::Init(std::string* error, ProgramWait wait) {
+    // The UI's first: a driver that compiles in order has it ready before the others.
+    m_ui.Start(kUiShader);
+    m_mesh.Start(kMeshShader);
+    m_sky.Start(kSkyShader);
+    m_shadow.Start(kShadowShader);
+    m_particle.Start(kParticleShader);
+    if (!m_ui.Finish(error)) return false;
+    if (wait == ProgramWait::All && !FinishPrograms(error)) return false;
     glGenBuffers(1, &m_instanceBuffer);
     glGenVertexArrays(1, &m_emptyVao);
 
@@ -106,6 +111,19 @@ bool GlRenderer::Init(std::string* error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     m_ready = true;
     return true;
+}
+
+bool GlRenderer::FinishPrograms(std::string* error) {
+    if (!m_programsFinished) {
+        m_programsFinished = true;
+        for (GlProgram* p : {&m_mesh, &m_sky, &m_shadow, &m_particle})
+            if (!p->Finish(&m_error)) {
+                m_ready = false;
+                break;
+            }
+    }
+    if (!m_error.empty() && error) *error = m_error;
+    return m_error.empty();
 }
 
 std::string GlRenderer::DescribeContext() {
@@ -322,6 +340,9 @@ void GlRenderer::SetFrameUniforms(GlProgram& p, const RenderFrame& f) {
 RenderStats GlRenderer::DrawFrame(const RenderFrame& frame) {
     m_stats = {};
     if (!m_ready) return m_stats;
+    const bool scene = frame.hasCamera && (frame.sky || !frame.opaque.empty() || !frame.transparent.empty() ||
+                                           !frame.shadows.empty() || !frame.particleBatches.empty());
+    if (scene && !FinishPrograms(nullptr)) return m_stats;
     ++m_frameNumber;
     // Someone else may have touched GL state since the last frame: forget what was cached.
     m_currentProgram = 0;

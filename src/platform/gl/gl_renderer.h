@@ -23,8 +23,16 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
+    // Which programs Init waits for: all of them, or only the UI's (all a splash screen draws),
+    // the others left compiling for FinishPrograms or the first frame that needs them.
+    enum class ProgramWait { All, UiOnly };
     // Compiles the programs and makes the shared buffers. False, with the reason, on failure.
-    bool Init(std::string* error);
+    bool Init(std::string* error, ProgramWait wait = ProgramWait::All);
+    // Waits for the programs Init left compiling. False, with the first failure, when one did
+    // not build: the renderer then draws nothing more (Error() says why).
+    bool FinishPrograms(std::string* error);
+    bool ProgramsFinished() const { return m_programsFinished; }
+    const std::string& Error() const { return m_error; }
     // Frames are drawn into this framebuffer object (0: the window's).
     void SetFramebuffer(GLuint framebuffer) { m_framebuffer = framebuffer; }
     // Frames are drawn multisampled (samples >= 2) and resolved into that framebuffer; 0 (the
@@ -102,6 +110,8 @@ private:
     uint64_t m_frameNumber = 0;
     uint64_t m_uiUploadedFrame = 0;
     bool m_ready = false;
+    bool m_programsFinished = false;
+    std::string m_error;
     bool m_destinationAlpha = false;  // the target keeps alpha: blobs merge by their maximum
     int64_t m_checkedFramebuffer = -1;
 

@@ -1,5 +1,6 @@
-// The renderer multisampling in a buffer of its own (the native window's way) draws the same
-// picture as a multisampled target (the offscreen image tests' way), at any target size.
+// How a program sets the renderer up: multisampling in a buffer of its own (the native window's
+// way) draws the same picture as a multisampled target (the offscreen image tests' way), at any
+// target size; programs left compiling by Init (the web game's way) are ready when a frame needs them.
 #include <gtest/gtest.h>
 
 #include "app/showcase_scene.h"
@@ -51,7 +52,7 @@ gl::Image DrawShowcase(gl::GlRenderer& renderer, int width, int height) {
     return image;
 }
 
-TEST(MultisampleTarget, ResolvedFramesMatchAMultisampledTarget) {
+TEST(RendererSetup, MultisampledInItsOwnBufferMatchesAMultisampledTarget) {
     std::string why;
     if (!GlFixture::Renderer(&why)) GTEST_SKIP() << "no offscreen OpenGL ES 3 context: " << why;
     gl::GlRenderer renderer;
@@ -71,6 +72,26 @@ TEST(MultisampleTarget, ResolvedFramesMatchAMultisampledTarget) {
     EXPECT_TRUE(v.ok) << v.message;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     renderer.SetFramebuffer(0);
+}
+
+TEST(RendererSetup, ProgramsLeftCompilingAreFinishedByTheFirstSceneFrame) {
+    std::string why;
+    gl::GlRenderer* shared = GlFixture::Renderer(&why);
+    if (!shared) GTEST_SKIP() << "no offscreen OpenGL ES 3 context: " << why;
+    gl::GlRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.Init(&error, gl::GlRenderer::ProgramWait::UiOnly)) << error;
+    EXPECT_FALSE(renderer.ProgramsFinished());
+    PlainTarget target(GlFixture::kWidth, GlFixture::kHeight);
+    ASSERT_TRUE(target.complete);
+    renderer.SetFramebuffer(target.framebuffer);
+    renderer.SetMultisampling(4);
+    const test::ImageVerdict v =
+        test::MatchReference("showcase", DrawShowcase(renderer, GlFixture::kWidth, GlFixture::kHeight));
+    EXPECT_TRUE(v.ok) << v.message;
+    EXPECT_TRUE(renderer.ProgramsFinished());
+    EXPECT_TRUE(renderer.FinishPrograms(&error)) << error;
+    EXPECT_TRUE(renderer.Error().empty());
 }
 
 }  // namespace
