@@ -44,13 +44,15 @@ struct Box {
 // The world box around a box or sphere collider (others add nothing).
 void AddCollider(const Collider& collider, Box& box) {
     const Transform& t = collider.transform();
-    if (const auto* b = dynamic_cast<const BoxCollider*>(&collider)) {
+    if (collider.GetType().IsA(BoxCollider::StaticType())) {
+        const auto* b = static_cast<const BoxCollider*>(&collider);
         const Vec3 c = b->Center();
         const Vec3 h = b->Size() * 0.5f;
         for (int i = 0; i < 8; ++i)
             box.Add(t.TransformPoint(
                 {c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y), c.z + ((i & 4) ? h.z : -h.z)}));
-    } else if (const auto* s = dynamic_cast<const SphereCollider*>(&collider)) {
+    } else if (collider.GetType().IsA(SphereCollider::StaticType())) {
+        const auto* s = static_cast<const SphereCollider*>(&collider);
         const Vec3 scale = t.LossyScale();
         const float r = s->Radius() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
         const Vec3 c = t.TransformPoint(s->Center());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "app/web/web_autoplay.h"
 #include "engine/engine.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/web/web_canvas.h"
@@ -21,10 +22,14 @@ struct WebGame {
     std::unique_ptr<WebCanvas> canvas;
     std::unique_ptr<gl::GlRenderer> renderer;
     std::unique_ptr<WebInput> input;
+    std::unique_ptr<WebAutoplay> autoplay;  // pages opened with ?autoplay
     double lastFrameMs = 0;        // animation-frame time of the last step; 0: next step is a fresh start
     uint64_t animationFrames = 0;  // animation-frame callbacks, stepped or not
     int contextLosses = 0;
     int contextRestores = 0;
+
+    // One engine step of `dt` seconds, with the autoplay's touches before it.
+    void Step(float dt);
 
     static WebGame* Instance();
 };

@@ -57,7 +57,7 @@ EM_BOOL Frame(double timeMs, void*) {
     }
     const double dt = game.lastFrameMs > 0 ? (timeMs - game.lastFrameMs) / 1000.0 : 1.0 / 60.0;
     game.lastFrameMs = timeMs;
-    engine.Step(static_cast<float>(dt > 0 ? dt : 0));
+    game.Step(static_cast<float>(dt > 0 ? dt : 0));
     game.page.FirstFrameDrawn();
     return EM_TRUE;
 }
@@ -130,6 +130,10 @@ int Run(int argc, char** argv) {
     engine.Module<UiSystem>().SetSafeArea(game.canvas->SafeArea());
     game.input = std::make_unique<WebInput>(engine.input());
     InstallTestHook(game);
+    if (WebAutoplay::Requested()) {
+        game.autoplay = std::make_unique<WebAutoplay>();
+        engine.log().Info("Apogee web: autoplay (the greedy pilot plays level after level)");
+    }
 
     RegisterGameComponents();
     if (!engine.LoadSceneNow(options.scene)) {
@@ -141,6 +145,12 @@ int Run(int argc, char** argv) {
 }
 
 }  // namespace
+
+void WebGame::Step(float dt) {
+    if (autoplay) autoplay->BeforeStep(*engine, dt);
+    engine->Step(dt);
+    if (autoplay) autoplay->AfterStep(*engine);
+}
 
 WebGame* WebGame::Instance() { return g_game; }
 

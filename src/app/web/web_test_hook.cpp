@@ -273,14 +273,15 @@ EMSCRIPTEN_KEEPALIVE void apogee_test_log_error(const char* text) {
     if (WebGame* game = TestGame()) game->engine->log().Error(text);
 }
 
-// Steps `frames` frames of 1/60 s now, with the renderer detached (the page draws its next
-// animation frame as usual, which then counts from a fresh start instead of the time spent here).
+// Steps `frames` frames of 1/60 s now (an ?autoplay page's pilot plays in them), with the renderer
+// detached (the page draws its next animation frame as usual, which then counts from a fresh start
+// instead of the time spent here).
 EMSCRIPTEN_KEEPALIVE void apogee_test_fast_forward(int frames) {
     WebGame* game = TestGame();
     if (!game || frames <= 0) return;
     apogee::RenderWorld& world = game->engine->Module<apogee::RenderWorld>();
     world.SetBackend(nullptr);
-    for (int i = 0; i < frames; ++i) game->engine->Step(1.0f / 60.0f);
+    for (int i = 0; i < frames; ++i) game->Step(1.0f / 60.0f);
     world.SetBackend(game->renderer.get());
     game->lastFrameMs = 0;
 }
