@@ -6,7 +6,11 @@
 namespace apogee::tools {
 
 PlaySession::PlaySession(SessionOptions options) : m_options(std::move(options)) {
-    if (m_options.autoplay) m_pilot = std::make_unique<AutoPilot>();
+    if (m_options.greedy) {
+        m_greedy = std::make_unique<GreedyPilot>();
+    } else if (m_options.autoplay) {
+        m_pilot = std::make_unique<AutoPilot>();
+    }
 }
 
 PlaySession::~PlaySession() = default;
@@ -21,6 +25,7 @@ void PlaySession::Begin(Engine& engine, const std::string& scene) {
 
 void PlaySession::BeforeStep(Engine& engine, float deltaSeconds) {
     if (m_pilot) m_pilot->BeforeStep(engine, m_watch, deltaSeconds);
+    if (m_greedy) m_greedy->BeforeStep(engine, m_watch, deltaSeconds);
 }
 
 void PlaySession::AfterStep(Engine& engine, float deltaSeconds) {

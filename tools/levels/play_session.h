@@ -1,6 +1,6 @@
 #pragma once
 // PlaySession: what the programs add around their own frame loop for the level tools: recording
-// the run (--record FILE), the bot at the controls (--autoplay), and the summary printed at the
+// the run (--record FILE), the bot at the controls (--autoplay, --autoplay-greedy), and the summary printed at the
 // end (the outcome a player saw and the state hash, the same lines a replay prints).
 //
 //   PlaySession session(options);
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "levels/auto_pilot.h"
+#include "levels/greedy_pilot.h"
 #include "levels/run_record.h"
 #include "levels/run_watch.h"
 
@@ -21,6 +22,7 @@ namespace apogee::tools {
 struct SessionOptions {
     std::string recordPath;  // empty: no record
     bool autoplay = false;
+    bool greedy = false;   // the greedy pilot plays (no planning; wins over autoplay)
     bool summary = false;  // print the summary even without a record
 };
 
@@ -29,7 +31,9 @@ public:
     explicit PlaySession(SessionOptions options);
     ~PlaySession();
 
-    bool Active() const { return !m_options.recordPath.empty() || m_options.autoplay || m_options.summary; }
+    bool Active() const {
+        return !m_options.recordPath.empty() || m_options.autoplay || m_options.greedy || m_options.summary;
+    }
     void Begin(Engine& engine, const std::string& scene);
     void BeforeStep(Engine& engine, float deltaSeconds);
     void AfterStep(Engine& engine, float deltaSeconds);
@@ -42,6 +46,7 @@ private:
     RunRecorder m_recorder;
     RunWatch m_watch;
     std::unique_ptr<AutoPilot> m_pilot;
+    std::unique_ptr<GreedyPilot> m_greedy;
     int m_frames = 0;
     int m_warnings = 0;
     int m_errors = 0;
