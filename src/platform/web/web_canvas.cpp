@@ -69,6 +69,9 @@ std::unique_ptr<WebCanvas> WebCanvas::Create(const WebCanvasOptions& options, st
         if (error) *error = "the WebGL 2 context cannot be made current";
         return nullptr;
     }
+    // Where offered, the browser compiles shader programs on threads of its own: the renderer
+    // starts them all and waits for the splash's only (GlRenderer::ProgramWait::UiOnly).
+    emscripten_webgl_enable_extension(canvas->m_context, "KHR_parallel_shader_compile");
     emscripten_set_webglcontextlost_callback(canvas->m_selector.c_str(), canvas.get(), EM_FALSE, &ContextEvent);
     emscripten_set_webglcontextrestored_callback(canvas->m_selector.c_str(), canvas.get(), EM_FALSE, &ContextEvent);
     canvas->Update();
