@@ -23,8 +23,10 @@ namespace {
 constexpr float kLookAhead = 10.0f;
 // Lane positions tried each frame, x = -2 .. 2.
 constexpr int kCandidates = 17;
-// Half the rocket's width, added to the bands of things it must not touch.
-constexpr float kRocketHalfWidth = 0.35f;
+// Half the rocket's trigger box (0.9 wide and deep) and a margin for a frame's step: added to
+// the bands of things it must not touch.
+constexpr float kRocketHalfWidth = 0.55f;
+constexpr float kRocketHalfLength = 0.55f;
 // Slack around a wall column's band: the rocket's x at the contact is not exactly the lane's.
 constexpr float kWallSlack = 0.1f;
 // The dangerous ground wears one stage off for each 0.6 s the rocket spends on it.
@@ -64,7 +66,7 @@ void AddCollider(const Collider& collider, Box& box) {
 // A gear's or bridge's moving part: the band its colliders sweep between the path's two ends.
 template <class Shuttle>
 void ReadShuttles(Engine& engine, Ref<Transform> Shuttle::*movingPart, CourseThing::Kind kind, float z0, float z1,
-                  std::vector<CourseThing>& out) {
+                  std::vector<CourseThing>& out, ShuttleTracks* tracks) {
     std::vector<Shuttle*> shuttles;
     engine.FindObjectsOfType(shuttles);
     std::vector<Collider*> colliders;
@@ -91,9 +93,30 @@ void ReadShuttles(Engine& engine, Ref<Transform> Shuttle::*movingPart, CourseThi
         thing.kind = kind;
         thing.zMin = box.min.z + lo.z;
         thing.zMax = box.max.z + hi.z;
-        if (thing.zMax < z0 || thing.zMin > z1) continue;
+        // Until the rocket's back has passed it.
+        if (thing.zMax + kRocketHalfLength < z0 || thing.zMin > z1) continue;
         thing.xMin = box.min.x + lo.x - kRocketHalfWidth;
         thing.xMax = box.max.x + hi.x + kRocketHalfWidth;
+        // The part runs between the two local points at Speed: its share of the path now, and
+        // from last frame's share the way it is going.
+        const Vec3 path = shuttle->point2 - shuttle->point1;
+        const float length = path.Length();
+        if (tracks && length > 1e-4f && shuttle->Speed > 0) {
+            const float share = Dot(part->LocalPosition() - shuttle->point1, path) / (length * length);
+            ShuttleTracks::Track& track = tracks->parts[part];
+            if (share > track.share + 1e-5f) track.heading = 1;
+            if (share < track.share - 1e-5f) track.heading = -1;
+            track.share = share;
+            if (track.heading != 0) {
+                thing.predicted = true;
+                thing.share = share;
+                thing.rate = static_cast<float>(track.heading) * shuttle->Speed / length;
+                const float offset = (box.min.x + box.max.x) * 0.5f - at.x;
+                thing.endX[0] = (parent ? parent->TransformPoint(shuttle->point1) : shuttle->point1).x + offset;
+                thing.endX[1] = (parent ? parent->TransformPoint(shuttle->point2) : shuttle->point2).x + offset;
+                thing.halfWidth = (box.max.x - box.min.x) * 0.5f + kRocketHalfWidth;
+            }
+        }
         out.push_back(thing);
     }
 }
@@ -113,9 +136,29 @@ int WallHeightAt(const ObstacleWall& wall, float x) {
     return best;
 }
 
+// Whether a moving part with a foreseen path meets the rocket on its way past the part's z band,
+// the rocket's x along the way given by xAt(z).
+template <class XAt>
+bool PartMeetsRocket(const CourseThing& t, float z0, float forward, const XAt& xAt) {
+    constexpr int kSamples = 8;
+    const float from = std::max(t.zMin - kRocketHalfLength, z0);
+    const float to = std::max(t.zMax + kRocketHalfLength, from);
+    for (int i = 0; i <= kSamples; ++i) {
+        const float z = from + (to - from) * static_cast<float>(i) / kSamples;
+        // Back and forth along the path: a triangle wave of the share.
+        float share = std::fmod(t.share + t.rate * (z - z0) / forward, 2.0f);
+        if (share < 0) share += 2.0f;
+        if (share > 1.0f) share = 2.0f - share;
+        const float partX = t.endX[0] + (t.endX[1] - t.endX[0]) * share;
+        if (std::fabs(xAt(z) - partX) < t.halfWidth) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookAhead, std::vector<CourseThing>& out) {
+void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookAhead, std::vector<CourseThing>& out,
+                     ShuttleTracks* tracks) {
     out.clear();
     const Vec3 p = rocket.transform().Position();
     const float z0 = p.z;
@@ -160,8 +203,8 @@ void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookA
         out.push_back(thing);
     }
 
-    ReadShuttles(engine, &ObstacleGear::gear, CourseThing::Kind::Gear, z0, z1, out);
-    ReadShuttles(engine, &ObstacleBridge::bridge, CourseThing::Kind::Bridge, z0, z1, out);
+    ReadShuttles(engine, &ObstacleGear::gear, CourseThing::Kind::Gear, z0, z1, out, tracks);
+    ReadShuttles(engine, &ObstacleBridge::bridge, CourseThing::Kind::Bridge, z0, z1, out, tracks);
 
     // Dangerous ground: the boxes tagged for it.
     std::vector<BoxCollider*> boxes;
@@ -170,7 +213,7 @@ void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookA
         if (!b->Enabled() || !b->CompareTag(TagLayer::tagObstacleGround)) continue;
         Box box;
         AddCollider(*b, box);
-        if (box.max.z < z0 || box.min.z > z1) continue;
+        if (box.max.z + kRocketHalfLength < z0 || box.min.z > z1) continue;
         CourseThing thing;
         thing.kind = CourseThing::Kind::Ground;
         thing.zMin = std::max(box.min.z, z0);
@@ -195,6 +238,7 @@ float StagesAlongLane(const CharacterControl& rocket, const std::vector<CourseTh
     for (const CourseThing& t : course) {
         const float x = xAt(t.zMin);
         if (x <= t.xMin || x >= t.xMax) continue;
+        if (t.predicted && !PartMeetsRocket(t, z0, forward, xAt)) continue;
         switch (t.kind) {
             case CourseThing::Kind::PickUp:
                 // A little more for the nearer ones, so the pilot does not put a sure one off.
@@ -221,7 +265,7 @@ float StagesAlongLane(const CharacterControl& rocket, const std::vector<CourseTh
 GreedyPilot::GreedyPilot() { m_finger.pressResult = true; }
 
 float GreedyPilot::ChooseLane(Engine& engine, const CharacterControl& rocket) {
-    ReadCourseAhead(engine, rocket, kLookAhead, m_course);
+    ReadCourseAhead(engine, rocket, kLookAhead, m_course, &m_tracks);
     const Vec3 world = rocket.transform().Position();
     // The finger steers the local x; the course is read in world x.
     const float offset = world.x - rocket.transform().LocalPosition().x;
@@ -243,6 +287,11 @@ float GreedyPilot::ChooseLane(Engine& engine, const CharacterControl& rocket) {
 
 void GreedyPilot::BeforeStep(Engine& engine, const RunWatch& watch, float frameStep) {
     const CharacterControl* rocket = watch.Rocket();
+    if (watch.Attempts() != m_attempt) {
+        // A new play scene: the old parts are gone (and their addresses may come again).
+        m_tracks.parts.clear();
+        m_attempt = watch.Attempts();
+    }
     const Attempt& a = watch.Current();
     if (rocket && a.started && !a.atPad && a.end == RunEnd::Running && rocket->m_bIsMoveHorizontal)
         m_finger.SetTarget(ChooseLane(engine, *rocket));

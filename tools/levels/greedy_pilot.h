@@ -8,7 +8,10 @@
 // button to go on, only through touches, as a player would.
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
+
+#include "engine/math.h"
 
 #include "levels/bot_finger.h"
 
@@ -16,6 +19,7 @@ namespace apogee {
 class CharacterControl;
 class Engine;
 class ObstacleWall;
+class Transform;
 }  // namespace apogee
 
 namespace apogee::tools {
@@ -29,10 +33,28 @@ struct CourseThing {
     float zMin = 0, zMax = 0;  // world z where the rocket meets it
     float xMin = 0, xMax = 0;  // world x band it covers (a pick-up: its centre, a wall: its columns)
     const ObstacleWall* wall = nullptr;  // a wall's columns
+    // A gear's or bridge's moving part whose heading is known: where it will be, as a share of
+    // its path (0 at one end, 1 at the other), `share` now, `rate` shares a second.
+    bool predicted = false;
+    float share = 0, rate = 0;
+    float endX[2] = {0, 0};  // world x of the part's box centre at the two ends of the path
+    float halfWidth = 0;     // half the box's x extent, the rocket's half width included
+};
+
+// The moving parts seen last frame, for the direction each is going: the path share and heading.
+struct ShuttleTracks {
+    struct Track {
+        float share = 0;
+        int heading = 0;  // +1 towards the path's second end, -1 towards the first, 0 not known yet
+    };
+    std::unordered_map<const Transform*, Track> parts;
 };
 
 // The course ahead of `rocket` within `lookAhead` units of z, as the scene has it now.
-void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookAhead, std::vector<CourseThing>& out);
+// `tracks` (optional) follows the moving parts from frame to frame, so their place when the rocket
+// passes can be foreseen; without it a part counts as everywhere on its path.
+void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookAhead, std::vector<CourseThing>& out,
+                     ShuttleTracks* tracks = nullptr);
 
 // The stage count the rocket would have after passing `course` while steering from `fromX`
 // towards `toX` (world x) at `laneSpeed`; a break-up gives -1000 plus the z it happened at.
@@ -52,6 +74,8 @@ private:
 
     BotFinger m_finger;
     std::vector<CourseThing> m_course;
+    ShuttleTracks m_tracks;
+    int m_attempt = 0;  // the watch's attempt the tracks belong to
 };
 
 }  // namespace apogee::tools
