@@ -8,6 +8,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/transform.h"
+#include "game/game_config.h"
 #include "gameplay/character_control.h"
 #include "gameplay/min_rocke.h"
 #include "gameplay/obstacle_bridge.h"
@@ -32,6 +33,9 @@ constexpr float kWallSlack = 0.1f;
 // The dangerous ground wears one stage off for each 0.6 s the rocket spends on it.
 constexpr float kGroundSecondsPerStage = 0.6f;
 constexpr float kBrokenScore = -1000.0f;
+// The first touch on the home screen, and how much later it comes on each retry of a level.
+constexpr float kFirstTouchSeconds = 0.5f;
+constexpr float kRetryDelaySeconds = 0.3f;
 
 struct Box {
     Vec3 min{1e30f, 1e30f, 1e30f};
@@ -291,6 +295,13 @@ void GreedyPilot::BeforeStep(Engine& engine, const RunWatch& watch, float frameS
         // A new play scene: the old parts are gone (and their addresses may come again).
         m_tracks.parts.clear();
         m_attempt = watch.Attempts();
+        // A level tried again starts a little later each time, so the gears and bridges (which
+        // run from the scene's start) are elsewhere as the rocket passes: the same line would
+        // meet them the same way for ever.
+        const int level = engine.settings().GetInt(GameConfig::GameLevel, 1);
+        m_retries = level == m_level ? m_retries + 1 : 0;
+        m_level = level;
+        m_finger.settleSeconds = kFirstTouchSeconds + kRetryDelaySeconds * static_cast<float>(m_retries % 5);
     }
     const Attempt& a = watch.Current();
     if (rocket && a.started && !a.atPad && a.end == RunEnd::Running && rocket->m_bIsMoveHorizontal)

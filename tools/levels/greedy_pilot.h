@@ -76,6 +76,8 @@ private:
     std::vector<CourseThing> m_course;
     ShuttleTracks m_tracks;
     int m_attempt = 0;  // the watch's attempt the tracks belong to
+    int m_level = 0;    // the level of that attempt
+    int m_retries = 0;  // attempts at that level before it
 };
 
 }  // namespace apogee::tools
