@@ -70,10 +70,10 @@ void AddCollider(const Collider& collider, Box& box) {
 // A gear's or bridge's moving part: the band its colliders sweep between the path's two ends.
 template <class Shuttle>
 void ReadShuttles(Engine& engine, Ref<Transform> Shuttle::*movingPart, CourseThing::Kind kind, float z0, float z1,
-                  std::vector<CourseThing>& out, ShuttleTracks* tracks) {
-    std::vector<Shuttle*> shuttles;
+                  std::vector<Shuttle*>& shuttles, std::vector<CourseThing>& out, CourseMemory& memory) {
+    shuttles.clear();
     engine.FindObjectsOfType(shuttles);
-    std::vector<Collider*> colliders;
+    std::vector<Collider*>& colliders = memory.colliders;
     for (Shuttle* shuttle : shuttles) {
         Transform* part = (shuttle->*movingPart).Get();
         if (!part) continue;
@@ -105,9 +105,9 @@ void ReadShuttles(Engine& engine, Ref<Transform> Shuttle::*movingPart, CourseThi
         // from last frame's share the way it is going.
         const Vec3 path = shuttle->point2 - shuttle->point1;
         const float length = path.Length();
-        if (tracks && length > 1e-4f && shuttle->Speed > 0) {
+        if (length > 1e-4f && shuttle->Speed > 0) {
             const float share = Dot(part->LocalPosition() - shuttle->point1, path) / (length * length);
-            ShuttleTracks::Track& track = tracks->parts[part];
+            CourseMemory::Track& track = memory.parts[part];
             if (share > track.share + 1e-5f) track.heading = 1;
             if (share < track.share - 1e-5f) track.heading = -1;
             track.share = share;
@@ -162,14 +162,15 @@ bool PartMeetsRocket(const CourseThing& t, float z0, float forward, const XAt& x
 }  // namespace
 
 void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookAhead, std::vector<CourseThing>& out,
-                     ShuttleTracks* tracks) {
+                     CourseMemory& memory) {
     out.clear();
     const Vec3 p = rocket.transform().Position();
     const float z0 = p.z;
     const float z1 = p.z + lookAhead;
 
     // Pick-ups waiting on the course, taken when they come inside the rocket's search sphere.
-    std::vector<MinRocke*> pickUps;
+    std::vector<MinRocke*>& pickUps = memory.pickUps;
+    pickUps.clear();
     engine.FindObjectsOfType(pickUps);
     const Vec3 sphere = p + rocket.center;
     const float radius = rocket.radius * 0.9f;
@@ -189,7 +190,8 @@ void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookA
     }
 
     // Walls the rocket has not met yet (a wall's trigger goes off at the contact).
-    std::vector<ObstacleWall*> walls;
+    std::vector<ObstacleWall*>& walls = memory.walls;
+    walls.clear();
     engine.FindObjectsOfType(walls);
     for (const ObstacleWall* w : walls) {
         const BoxCollider* trigger = w->m_boxCollider.Get();
@@ -207,11 +209,12 @@ void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookA
         out.push_back(thing);
     }
 
-    ReadShuttles(engine, &ObstacleGear::gear, CourseThing::Kind::Gear, z0, z1, out, tracks);
-    ReadShuttles(engine, &ObstacleBridge::bridge, CourseThing::Kind::Bridge, z0, z1, out, tracks);
+    ReadShuttles(engine, &ObstacleGear::gear, CourseThing::Kind::Gear, z0, z1, memory.gears, out, memory);
+    ReadShuttles(engine, &ObstacleBridge::bridge, CourseThing::Kind::Bridge, z0, z1, memory.bridges, out, memory);
 
     // Dangerous ground: the boxes tagged for it.
-    std::vector<BoxCollider*> boxes;
+    std::vector<BoxCollider*>& boxes = memory.boxes;
+    boxes.clear();
     engine.FindObjectsOfType(boxes);
     for (const BoxCollider* b : boxes) {
         if (!b->Enabled() || !b->CompareTag(TagLayer::tagObstacleGround)) continue;
@@ -269,7 +272,7 @@ float StagesAlongLane(const CharacterControl& rocket, const std::vector<CourseTh
 GreedyPilot::GreedyPilot() { m_finger.pressResult = true; }
 
 float GreedyPilot::ChooseLane(Engine& engine, const CharacterControl& rocket) {
-    ReadCourseAhead(engine, rocket, kLookAhead, m_course, &m_tracks);
+    ReadCourseAhead(engine, rocket, kLookAhead, m_course, m_memory);
     const Vec3 world = rocket.transform().Position();
     // The finger steers the local x; the course is read in world x.
     const float offset = world.x - rocket.transform().LocalPosition().x;
@@ -293,7 +296,7 @@ void GreedyPilot::BeforeStep(Engine& engine, const RunWatch& watch, float frameS
     const CharacterControl* rocket = watch.Rocket();
     if (watch.Attempts() != m_attempt) {
         // A new play scene: the old parts are gone (and their addresses may come again).
-        m_tracks.parts.clear();
+        m_memory.parts.clear();
         m_attempt = watch.Attempts();
         // A level tried again starts a little later each time, so the gears and bridges (which
         // run from the scene's start) are elsewhere as the rocket passes: the same line would

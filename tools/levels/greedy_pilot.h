@@ -18,6 +18,11 @@
 namespace apogee {
 class CharacterControl;
 class Engine;
+class BoxCollider;
+class Collider;
+class MinRocke;
+class ObstacleBridge;
+class ObstacleGear;
 class ObstacleWall;
 class Transform;
 }  // namespace apogee
@@ -41,20 +46,28 @@ struct CourseThing {
     float halfWidth = 0;     // half the box's x extent, the rocket's half width included
 };
 
-// The moving parts seen last frame, for the direction each is going: the path share and heading.
-struct ShuttleTracks {
+// What the course reader keeps from frame to frame: the moving parts seen last frame (for the
+// way each is going; the part's address is only a key, never followed) and the lists it fills,
+// reused so a steady frame allocates nothing. Clear the tracks when the scene changes.
+struct CourseMemory {
     struct Track {
         float share = 0;
         int heading = 0;  // +1 towards the path's second end, -1 towards the first, 0 not known yet
     };
     std::unordered_map<const Transform*, Track> parts;
+    std::vector<MinRocke*> pickUps;
+    std::vector<ObstacleWall*> walls;
+    std::vector<ObstacleGear*> gears;
+    std::vector<ObstacleBridge*> bridges;
+    std::vector<BoxCollider*> boxes;
+    std::vector<Collider*> colliders;
 };
 
 // The course ahead of `rocket` within `lookAhead` units of z, as the scene has it now.
-// `tracks` (optional) follows the moving parts from frame to frame, so their place when the rocket
-// passes can be foreseen; without it a part counts as everywhere on its path.
+// A moving part's place when the rocket passes is foreseen from the second frame `memory` has
+// seen it; before that it counts as everywhere on its path.
 void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookAhead, std::vector<CourseThing>& out,
-                     ShuttleTracks* tracks = nullptr);
+                     CourseMemory& memory);
 
 // The stage count the rocket would have after passing `course` while steering from `fromX`
 // towards `toX` (world x) at `laneSpeed`; a break-up gives -1000 plus the z it happened at.
@@ -74,7 +87,7 @@ private:
 
     BotFinger m_finger;
     std::vector<CourseThing> m_course;
-    ShuttleTracks m_tracks;
+    CourseMemory m_memory;
     int m_attempt = 0;  // the watch's attempt the tracks belong to
     int m_level = 0;    // the level of that attempt
     int m_retries = 0;  // attempts at that level before it

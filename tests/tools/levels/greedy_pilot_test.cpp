@@ -1,6 +1,6 @@
-// The greedy pilot (the web game's autoplay) in the real play scene, headless: from level 1 it
-// starts each run, steers by what it reads of the course and presses the result screen's button,
-// level after level, through touches only. Level 1 must land, and nothing may log a warning.
+// The greedy pilot (the web game's autoplay) in the real play scene, headless: it starts each
+// run, steers by what it reads of the course and presses the result screen's button, level
+// after level, through touches only. Nothing it does may make the game log a warning or error.
 #include "levels/greedy_pilot.h"
 
 #include <gtest/gtest.h>
@@ -16,40 +16,62 @@
 namespace apogee::tools {
 namespace {
 
-TEST(GreedyPilot, PlaysLevelsOneToThreeOnItsOwnAndLandsTheFirst) {
-    RegisterGameComponents();
-    ObjectPoolManager::ResetInstanceForTests();
-    EngineDef def;
-    def.assetRoot = APOGEE_TEST_ASSET_DIR;
-    def.consoleLog = false;
-    Engine engine(std::move(def));
+constexpr float kStep = 1.0f / 60.0f;
+
+// The play scene at `level` with the pilot at the controls.
+class PilotedGame {
+public:
+    explicit PilotedGame(int level) : m_engine(MakeDef()) {
+        m_engine.log().AddSink([this](LogLevel l, std::string_view text) {
+            if (l == LogLevel::Info) return;
+            if (problems++ == 0) firstProblem = std::string(text);
+        });
+        m_engine.input().SetScreenSize(1080, 1920);
+        m_engine.settings().SetInt(GameConfig::GameLevel, level);
+        loaded = m_engine.LoadSceneNow("PlayScene");
+        watch.Observe(m_engine);
+    }
+    void Step() {
+        m_pilot.BeforeStep(m_engine, watch, kStep);
+        m_engine.Step(kStep);
+        watch.Observe(m_engine);
+    }
+    int Level() { return m_engine.settings().GetInt(GameConfig::GameLevel, 0); }
+
+    bool loaded = false;
+    RunWatch watch;
     int problems = 0;
     std::string firstProblem;
-    engine.log().AddSink([&](LogLevel level, std::string_view text) {
-        if (level == LogLevel::Info) return;
-        if (problems++ == 0) firstProblem = std::string(text);
-    });
-    engine.input().SetScreenSize(1080, 1920);
-    engine.settings().SetInt(GameConfig::GameLevel, 1);
-    ASSERT_TRUE(engine.LoadSceneNow("PlayScene"));
 
-    RunWatch watch;
-    GreedyPilot pilot;
-    watch.Observe(engine);
+private:
+    static EngineDef MakeDef() {
+        RegisterGameComponents();
+        // The pool registry outlives engines: each game starts from a fresh one.
+        ObjectPoolManager::ResetInstanceForTests();
+        EngineDef def;
+        def.assetRoot = APOGEE_TEST_ASSET_DIR;
+        def.consoleLog = false;
+        return def;
+    }
+    Engine m_engine;
+    GreedyPilot m_pilot;
+};
+
+// A level takes well under a minute of game time, its result screen included.
+constexpr int kLevelFrames = 60 * 60;
+
+TEST(GreedyPilot, PlaysLevelsOneToThreeOnItsOwnAndLandsTheFirst) {
+    PilotedGame game(1);
+    ASSERT_TRUE(game.loaded) << game.firstProblem;
     RunEnd ends[3] = {RunEnd::Running, RunEnd::Running, RunEnd::Running};
     int levels[3] = {0, 0, 0};
-    constexpr float kStep = 1.0f / 60.0f;
-    // A level takes well under a minute of game time, its result screen included.
-    for (int frame = 0; frame < 60 * 60 * 3 && watch.Attempts() <= 3; ++frame) {
-        const int attempt = watch.Attempts();
-        if (attempt >= 1 && attempt <= 3 && levels[attempt - 1] == 0)
-            levels[attempt - 1] = engine.settings().GetInt(GameConfig::GameLevel, 0);
-        pilot.BeforeStep(engine, watch, kStep);
-        engine.Step(kStep);
-        watch.Observe(engine);
-        if (attempt <= 3 && watch.Attempts() == attempt) ends[attempt - 1] = watch.Current().end;
+    for (int frame = 0; frame < kLevelFrames * 3 && game.watch.Attempts() <= 3; ++frame) {
+        const int attempt = game.watch.Attempts();
+        if (levels[attempt - 1] == 0) levels[attempt - 1] = game.Level();
+        game.Step();
+        if (game.watch.Attempts() == attempt) ends[attempt - 1] = game.watch.Current().end;
     }
-    ASSERT_GT(watch.Attempts(), 3) << "the pilot did not go on from the third result screen by itself";
+    ASSERT_GT(game.watch.Attempts(), 3) << "the pilot did not go on from the third result screen by itself";
     EXPECT_EQ(levels[0], 1);
     EXPECT_EQ(ends[0], RunEnd::Landed) << RunEndName(ends[0]);
     for (int i = 0; i < 3; ++i) EXPECT_NE(ends[i], RunEnd::Running) << "attempt " << i + 1;
@@ -58,9 +80,20 @@ TEST(GreedyPilot, PlaysLevelsOneToThreeOnItsOwnAndLandsTheFirst) {
         const bool won = ends[i - 1] == RunEnd::Landed || ends[i - 1] == RunEnd::BurntOut;
         EXPECT_EQ(levels[i], levels[i - 1] + (won ? 1 : 0)) << "attempt " << i + 1;
     }
-    EXPECT_EQ(problems, 0) << firstProblem;
-    std::printf("greedy pilot: levels %d %d %d ended %s, %s, %s after %d won, %d broken\n", levels[0], levels[1],
-                levels[2], RunEndName(ends[0]), RunEndName(ends[1]), RunEndName(ends[2]), watch.Won(), watch.Broken());
+    EXPECT_EQ(game.problems, 0) << game.firstProblem;
+}
+
+// Bridges break the rocket at a touch and sweep the whole lane: the pilot must foresee where
+// they are as it passes (counting a bridge's whole path as taken leaves no lane at all).
+TEST(GreedyPilot, CrossesTheMovingBridgesOfLevelsFiveAndSeven) {
+    for (const int level : {5, 7}) {
+        PilotedGame game(level);
+        ASSERT_TRUE(game.loaded) << game.firstProblem;
+        for (int frame = 0; frame < kLevelFrames && game.watch.Current().end == RunEnd::Running; ++frame) game.Step();
+        EXPECT_NE(game.watch.Current().end, RunEnd::Broken) << "level " << level;
+        EXPECT_NE(game.watch.Current().end, RunEnd::Running) << "level " << level;
+        EXPECT_EQ(game.problems, 0) << "level " << level << ": " << game.firstProblem;
+    }
 }
 
 }  // namespace
