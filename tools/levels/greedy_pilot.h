@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/math.h"
-
 #include "levels/bot_finger.h"
 
 namespace apogee {
@@ -35,8 +34,8 @@ class RunWatch;
 struct CourseThing {
     enum class Kind : uint8_t { PickUp, Wall, Gear, Bridge, Ground };
     Kind kind = Kind::PickUp;
-    float zMin = 0, zMax = 0;  // world z where the rocket meets it
-    float xMin = 0, xMax = 0;  // world x band it covers (a pick-up: its centre, a wall: its columns)
+    float zMin = 0, zMax = 0;            // world z where the rocket meets it
+    float xMin = 0, xMax = 0;            // world x band it covers (a pick-up: its centre, a wall: its columns)
     const ObstacleWall* wall = nullptr;  // a wall's columns
     // A gear's or bridge's moving part whose heading is known: where it will be, as a share of
     // its path (0 at one end, 1 at the other), `share` now, `rate` shares a second.

@@ -23,6 +23,7 @@ struct WebGame {
     std::unique_ptr<gl::GlRenderer> renderer;
     std::unique_ptr<WebInput> input;
     std::unique_ptr<WebAutoplay> autoplay;  // pages opened with ?autoplay
+
     double lastFrameMs = 0;        // animation-frame time of the last step; 0: next step is a fresh start
     uint64_t animationFrames = 0;  // animation-frame callbacks, stepped or not
     int contextLosses = 0;
