@@ -46,14 +46,13 @@ EM_BOOL Frame(double timeMs, void*) {
         engine.input().SetScreenSize(game.canvas->Width(), game.canvas->Height());
         engine.Module<UiSystem>().SetSafeArea(game.canvas->SafeArea());
     }
-    if (!game.renderer->ProgramsFinished() && engine.time().FrameCount() >= 1) {
-        std::string error;
-        if (!game.renderer->FinishPrograms(&error)) {
-            WebPage::ShowError("the renderer did not start: " + error, true);
-            game.engine->Module<RenderWorld>().SetBackend(nullptr);
-            game.renderer.reset();
-            return EM_TRUE;
-        }
+    // From the second frame on, the programs Init left compiling must have built: a failure, found
+    // here or by a frame that needed one of them, stops the game with the reason.
+    if (std::string error; engine.time().FrameCount() >= 1 && !game.renderer->FinishPrograms(&error)) {
+        WebPage::ShowError("the renderer did not start: " + error, true);
+        game.engine->Module<RenderWorld>().SetBackend(nullptr);
+        game.renderer.reset();
+        return EM_TRUE;
     }
     const double dt = game.lastFrameMs > 0 ? (timeMs - game.lastFrameMs) / 1000.0 : 1.0 / 60.0;
     game.lastFrameMs = timeMs;
