@@ -60,8 +60,12 @@ fi
 
 # --- cppcheck (fast, report only) -----------------------------------------------------------------
 say "cppcheck: src/ (report only)"
+# EM_JS bodies are JavaScript inside a C++ macro call; cppcheck parses them as C++ and reports a
+# broken syntax tree (internalAstError) in the files that hold them.
 cppcheck --std=c++20 -I src --enable=warning,performance,portability --inline-suppr --quiet -j "$jobs" \
-    --suppress=missingIncludeSystem --suppress=unmatchedSuppression --template='{file}:{line}: {severity}: {message} [{id}]' \
+    --suppress=missingIncludeSystem --suppress=unmatchedSuppression \
+    --suppress='internalAstError:src/app/web/*' --suppress='internalAstError:src/platform/web/*' \
+    --suppress='internalAstError:src/platform/openal_audio.cpp' --template='{file}:{line}: {severity}: {message} [{id}]' \
     src 2>&1 | tee build/.cppcheck.txt | sed 's/^/    /' || true
 n=$(grep -c ': \(error\|warning\|performance\|portability\|style\): ' build/.cppcheck.txt || true)
 note "cppcheck: $n finding(s)"

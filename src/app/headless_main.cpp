@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
             "record the run (touches, frame times, starting settings) to FILE; prints the outcome and state hash");
     cl.Text("--replay", "FILE", &replay, "play a run record instead and print its outcome and state hash");
     cl.Flag("--autoplay", &session.autoplay, "the planning bot plays, level after level (the log says what it plans)");
-    cl.Flag("--autoplay-greedy", &session.greedy, "the greedy pilot (the web game's ?autoplay) plays, level after level");
+    cl.Flag("--autoplay-greedy", &session.greedy,
+            "the greedy pilot (the web game's ?autoplay) plays, level after level");
     if (const auto result = cl.Parse(argc, argv); result != apogee::CommandLine::Result::Run)
         return apogee::CommandLine::ExitCode(result);
     if (dumpAnalytics) return apogee::NativeAnalytics::DumpQueue(stdout, stderr) ? 0 : 1;

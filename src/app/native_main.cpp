@@ -109,7 +109,8 @@ CommandLine::Result Parse(int argc, char** argv, Options& o) {
     cl.Text("--record", "FILE", &o.session.recordPath,
             "record the run to FILE (apogee_headless --replay FILE plays it); prints the outcome and state hash");
     cl.Flag("--autoplay", &o.session.autoplay, "the planning bot plays, level after level");
-    cl.Flag("--autoplay-greedy", &o.session.greedy, "the greedy pilot (the web game's ?autoplay) plays, level after level");
+    cl.Flag("--autoplay-greedy", &o.session.greedy,
+            "the greedy pilot (the web game's ?autoplay) plays, level after level");
     return cl.Parse(argc, argv);
 }
 

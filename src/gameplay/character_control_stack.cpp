@@ -84,6 +84,8 @@ Routine CharacterControl::AddRocketFloorAnimation() {
         if (Transform* stage = m_rocketFloorList[static_cast<size_t>(i)].Get()) Pulse(*stage, {1.2f, 1, 1.2f}, this);
         co_await WaitSeconds(0.1f);
     }
+    // A coroutine ends by falling off its body (an implicit co_return): no value is missing.
+    // cppcheck-suppress missingReturn
     if (Transform* nose = rocketUp.Get()) Pulse(*nose, {1.2f, 1.2f, 1.2f}, this);
 }
 
@@ -166,6 +168,8 @@ Routine CharacterControl::ScaleAnimation(Ref<Transform> target, Vec3 scale, floa
         t->SetLocalScale(Lerp(start, scale, Clamp01(timer / duration)));
         co_await NextFrame();
     }
+    // A coroutine ends by falling off its body (an implicit co_return): no value is missing.
+    // cppcheck-suppress missingReturn
     if (callBack) callBack();
 }
 

@@ -46,6 +46,8 @@ Routine FuelProgress::ShowProgress(Ref<UiImage> img, float target) {
             if (UiImage* i = img.Get()) i->SetFillAmount(startProgress + (target - startProgress) * timer / duration);
         co_await EndOfFrame();
     }
+    // A coroutine ends by falling off its body (an implicit co_return): no value is missing.
+    // cppcheck-suppress missingReturn
     if (UiImage* i = img.Get()) i->SetFillAmount(target);
 }
 
