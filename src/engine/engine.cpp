@@ -243,20 +243,28 @@ void Engine::DetachFromParents(const std::vector<GameObject*>& roots) {
 }
 
 void Engine::CompactLists() {
+    // Entries that keep their slot are not written: a forked headless run (the level planner)
+    // then copies only the pages after the first hole instead of every component's.
     size_t kept = 0;
-    for (Component* c : m_live)
-        if (c) {
-            m_liveReady[kept] = m_liveReady[c->m_engineSlot];
-            c->m_engineSlot = static_cast<uint32_t>(kept);
-            m_live[kept++] = c;
+    for (size_t i = 0; i < m_live.size(); ++i)
+        if (Component* c = m_live[i]) {
+            if (kept != i) {
+                m_liveReady[kept] = m_liveReady[c->m_engineSlot];
+                c->m_engineSlot = static_cast<uint32_t>(kept);
+                m_live[kept] = c;
+            }
+            ++kept;
         }
     m_live.resize(kept);
     m_liveReady.resize(kept);
     kept = 0;
-    for (auto& go : m_objects)
-        if (go) {
-            go->m_engineSlot = static_cast<uint32_t>(kept);
-            m_objects[kept++] = std::move(go);
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        if (m_objects[i]) {
+            if (kept != i) {
+                m_objects[i]->m_engineSlot = static_cast<uint32_t>(kept);
+                m_objects[kept] = std::move(m_objects[i]);
+            }
+            ++kept;
         }
     m_objects.resize(kept);
     m_liveDirty = false;

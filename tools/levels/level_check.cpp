@@ -187,7 +187,7 @@ CheckResult CheckLevels(const CheckDef& def) {
     }
     const int count = last - first + 1;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const int jobs = def.jobs > 0 ? def.jobs : static_cast<int>(std::clamp(cores / 4, 1u, 8u));
+    const int jobs = def.jobs > 0 ? def.jobs : static_cast<int>(cores);
 
     const size_t bytes = sizeof(PackedReport) * static_cast<size_t>(count);
     void* page = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);

@@ -27,7 +27,7 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
     cl.Int("--last", "N", &def.lastLevel, 1, 100'000, "last level to check (default 2 x layouts x environments)");
     cl.Int("--random", "N", &def.randomRuns, 0, 1000, "random-steering runs per level (default 32)");
     cl.Int("--starts", "N", &def.starts, 1, 6, "first touches the planner tries, at most (default 6)");
-    cl.Int("--jobs", "N", &def.jobs, 1, 256, "levels checked at once (default one per four cores, 1 to 8)");
+    cl.Int("--jobs", "N", &def.jobs, 1, 256, "levels checked at once (default one per core)");
     cl.Text("--assets", "DIR", &def.assetRoot, "the assets folder to check (default the game's)");
     cl.Text("--report", "FILE", &report, "also write the report table (Markdown) to FILE");
     // The rules text names the defaults; --help prints it after the options.
