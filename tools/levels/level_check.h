@@ -43,7 +43,7 @@ struct CheckDef {
     int lastLevel = 0;  // 0: 2 x layouts x environments
     int randomRuns = 32;
     int starts = 6;           // first touches the planner tries (kTouchFrames), at most
-    int jobs = 0;             // worker processes at once; 0: one per core, at most 16
+    int jobs = 0;             // worker processes at once; 0: one per core
     uint32_t seed = 1;        // of the random runs
     int difficultyDrop = 40;  // how far below the level before it (in its pass) a level may fall
 };
