@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -118,6 +119,58 @@ bool CountLevels(const std::string& assetRoot, int& layouts, int& environments, 
     return true;
 }
 
+// Plays `plan` in a fork of `run` (left as it was); a fork that fails or dies counts as broken up
+// and a problem.
+RunOutcome PlayForked(LevelRun& run, const SteeringPlan& plan) {
+    struct Shared {
+        int done, end, stagesAtPad, frames, warnings, errors;
+        float topHeight;
+        char firstProblem[240];
+    };
+    RunOutcome o;
+    void* page = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) {
+        o.end = RunEnd::Broken;
+        o.errors = 1;
+        o.firstProblem = "cannot map a random run's shared page";
+        return o;
+    }
+    auto* shared = new (page) Shared{};
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const RunOutcome& r = PlayPlan(run, plan);
+        shared->end = static_cast<int>(r.end);
+        shared->stagesAtPad = r.stagesAtPad;
+        shared->frames = r.frames;
+        shared->warnings = r.warnings;
+        shared->errors = r.errors;
+        shared->topHeight = r.topHeight;
+        CopyText(shared->firstProblem, r.firstProblem);
+        shared->done = 1;
+        _exit(0);
+    }
+    if (pid > 0) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (shared->done) {
+        o.end = static_cast<RunEnd>(shared->end);
+        o.stagesAtPad = shared->stagesAtPad;
+        o.frames = shared->frames;
+        o.warnings = shared->warnings;
+        o.errors = shared->errors;
+        o.topHeight = shared->topHeight;
+        o.firstProblem = shared->firstProblem;
+    } else {
+        o.end = RunEnd::Broken;
+        o.errors = 1;
+        o.firstProblem = pid < 0 ? "cannot fork a random run" : "a random run ended without a report (crashed?)";
+    }
+    munmap(page, sizeof(Shared));
+    return o;
+}
+
 }  // namespace
 
 LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments) {
@@ -156,12 +209,14 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     std::mt19937 random(def.seed * 7919u + static_cast<uint32_t>(level));
     std::uniform_int_distribution<int> lane(0, kLaneCount - 1);
     std::uniform_int_distribution<int> touch(kFirstTouchFrame, kLastTouchFrame);
+    // Each random run is a fork of one loaded, not yet stepped run: the same start as a fresh load,
+    // without loading the scene again.
+    LevelRun loaded(runDef);
     for (int i = 0; i < def.randomRuns; ++i) {
         SteeringPlan steering;
         steering.touchFrame = touch(random);
         for (int s = 0; s < 120; ++s) steering.lanes.push_back(static_cast<int8_t>(lane(random)));
-        LevelRun run(runDef);
-        const RunOutcome& o = PlayPlan(run, steering);
+        const RunOutcome o = PlayForked(loaded, steering);
         ++report.randomRuns;
         report.randomFailed += o.Failed();
         report.randomLanded += o.end == RunEnd::Landed;
