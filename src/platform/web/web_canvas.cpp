@@ -10,6 +10,7 @@
 // a number from the page address's query (-infinity when absent, NaN when not a finite number).
 extern "C" int apogee_canvas_measure(const char* selector, double* out);
 extern "C" double apogee_page_query_number(const char* name);
+extern "C" int apogee_webgl_is_software();
 
 namespace apogee::web {
 namespace {
@@ -50,8 +51,11 @@ std::unique_ptr<WebCanvas> WebCanvas::Create(const WebCanvasOptions& options, st
     attrs.preserveDrawingBuffer = EM_FALSE;
     attrs.failIfMajorPerformanceCaveat = EM_FALSE;  // software WebGL still plays
     attrs.enableExtensionsByDefault = EM_TRUE;
-    // Multisampled first; some mobile GPUs refuse it, so then without.
-    for (const bool antialias : {options.antialias, false}) {
+    // Multisampled first; some mobile GPUs refuse it, so then without. A CPU rasteriser spends
+    // tens of milliseconds of every frame resolving the samples, so it draws without, as the
+    // native window does on a software driver.
+    const bool multisample = options.antialias && !apogee_webgl_is_software();
+    for (const bool antialias : {multisample, false}) {
         attrs.antialias = antialias ? EM_TRUE : EM_FALSE;
         const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
             emscripten_webgl_create_context(canvas->m_selector.c_str(), &attrs);

@@ -95,6 +95,27 @@ mergeInto(LibraryManager.library, {
         return 1;
     },
 
+    // 1 when the browser's WebGL 2 rasterises on the CPU (SwiftShader, llvmpipe, softpipe or a
+    // renderer calling itself "Software"), 0 on a GPU or when that cannot be told. Asked of a
+    // throwaway context on a canvas of its own, lost at once, so that the game's context can be
+    // made with the right multisampling from the start (attributes are fixed at creation).
+    apogee_webgl_is_software: function () {
+        var gl = null;
+        try {
+            var c = typeof OffscreenCanvas === "function" ? new OffscreenCanvas(1, 1) : document.createElement("canvas");
+            gl = c.getContext("webgl2", { antialias: false, depth: false, stencil: false, alpha: false });
+            if (!gl) return 0;
+            var info = gl.getExtension("WEBGL_debug_renderer_info");
+            var name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || "");
+            return /swiftshader|llvmpipe|softpipe|software/i.test(name) ? 1 : 0;
+        } catch (e) {
+            return 0;
+        } finally {
+            var lose = gl && gl.getExtension("WEBGL_lose_context");
+            if (lose) lose.loseContext();
+        }
+    },
+
     // A number from the page address's query (?name=value): -Infinity when the parameter is
     // absent, NaN when its value is not a finite number.
     apogee_page_query_number: function (name) {
