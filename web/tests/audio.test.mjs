@@ -3,47 +3,32 @@
 // plays the run's effects; a hidden page suspends it and showing the page resumes it. Page state
 // is read through raw CDP (evaluate), which, unlike page.evaluate, grants no user activation.
 import assert from "node:assert/strict";
-import fs from "node:fs";
-import path from "node:path";
-import { after, afterEach, before, describe, it } from "node:test";
+import { afterEach, describe, it } from "node:test";
 
 import {
     PHONE,
-    buildDir,
     evaluate,
     gameState,
-    launchBrowser,
     openPage,
     touch,
     waitForFirstFrame,
     waitForPage,
     waitForState,
 } from "./lib/browser.mjs";
-import { startServer } from "./lib/server.mjs";
-
-const site = path.join(buildDir(), "site");
+import { siteInBrowser } from "./lib/game-page.mjs";
 
 describe("web game sound", () => {
-    let browser, server;
+    const site = siteInBrowser();
     const contexts = [];
-    before(async () => {
-        assert.ok(fs.existsSync(path.join(site, "apogee.wasm")), `${site} has no web build: build the web preset first`);
-        server = await startServer(site);
-        browser = await launchBrowser();
-    });
     afterEach(async () => {
         for (const c of contexts.splice(0)) await c.close().catch(() => {});
-    });
-    after(async () => {
-        await browser?.close();
-        await server?.close();
     });
 
     // The game on a phone, its first frame drawn and its sound started.
     async function open() {
-        const context = await browser.newContext(PHONE);
+        const context = await site.browser.newContext(PHONE);
         contexts.push(context);
-        const game = await openPage(context, `${server.origin}/index.html?apogee-test`);
+        const game = await openPage(context, `${site.server.origin}/index.html?apogee-test`);
         await waitForFirstFrame(game.cdp);
         await waitForPage(game.cdp, "window.apogeeAudio && window.apogeeAudio.context() !== null");
         return game;
