@@ -1,8 +1,11 @@
 #include "screens/game_progress.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/fields.h"
+#include "engine/transform.h"
+#include "engine/ui/rect_transform.h"
 #include "screens/game_info.h"
 #include "ui/ui_config.h"
 
@@ -13,7 +16,23 @@ std::string GameProgress::GetName() const { return UIConfig::GameProgress; }
 void GameProgress::OnEnter(const UIArgs& args) {
     if (UiImage* img = progressImg.Get()) img->SetFillAmount(args.GetFloat(0));
     if (UiText* tip = levelTip.Get()) tip->SetText(std::to_string(GameInfo::CurrentLevel()));
+    FitLevelTip();
     gameObject().SetActive(true);
+}
+
+void GameProgress::FitLevelTip() {
+    UiText* tip = levelTip.Get();
+    Transform* badge = tip ? tip->transform().Parent() : nullptr;
+    RectTransform* rect = badge ? badge->gameObject().GetComponent<RectTransform>() : nullptr;
+    if (!tip || !rect) return;
+    if (m_tipFontSize <= 0) m_tipFontSize = tip->FontSize();
+    tip->SetWrap(false);
+    tip->SetFontSize(m_tipFontSize);
+    const float textWidth = tip->PreferredSize().x;
+    const float room = badgeMaxWidth - 2 * badgePadding;
+    if (textWidth > room && textWidth > 0) tip->SetFontSize(m_tipFontSize * room / textWidth);
+    const float width = std::clamp(std::min(textWidth, room) + 2 * badgePadding, badgeMinWidth, badgeMaxWidth);
+    rect->SetSizeDelta({width, rect->SizeDelta().y});
 }
 
 void GameProgress::OnUpdate(const UIArgs& args) {
@@ -26,6 +45,9 @@ void GameProgress::Describe(Fields<GameProgress>& f) {
     f.Field("progressObj", &GameProgress::progressObj);
     f.Field("progressImg", &GameProgress::progressImg);
     f.Field("levelTip", &GameProgress::levelTip);
+    f.Field("badgeMinWidth", &GameProgress::badgeMinWidth);
+    f.Field("badgeMaxWidth", &GameProgress::badgeMaxWidth);
+    f.Field("badgePadding", &GameProgress::badgePadding);
 }
 
 }  // namespace apogee

@@ -6,6 +6,7 @@
 #include "screens/game_progress.h"
 #include "screens/hide_or_show_ui.h"
 #include "screens/launch_ruler.h"
+#include "screens/pop_up_label.h"
 #include "screens/ui_game_panel.h"
 #include "screens/ui_gm_panel.h"
 #include "screens/ui_hom_panel.h"
@@ -31,6 +32,7 @@ void RegisterScreensComponents() {
     ComponentRegistry::Register<UIHomPanel>();
     ComponentRegistry::Register<UISettingPanel>();
     ComponentRegistry::Register<UIGMPanel>();
+    ComponentRegistry::Register<PopUpLabel>();
 }
 
 }  // namespace apogee

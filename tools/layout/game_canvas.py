@@ -12,14 +12,17 @@ import os
 
 INK = "#3A2F6B"
 WHITE = "#FFFFFF"
-PINK = "#FF5A7A"
+PINK = "#D42A55"  # deep enough for white text (4.8:1)
 GREEN = "#3CCB6B"
+GREEN_DEEP = "#16804A"  # white text on it 4.9:1
 BLUE = "#4DA3FF"
 PURPLE = "#7B6CF6"
 GOLD = "#FFC83D"
 ORANGE = "#FF8C42"
 LILAC = "#ECE8FC"
 DIM = [0.1, 0.08, 0.22, 0.62]
+BACKDROP = [0.1, 0.08, 0.24, 0.93]  # the result screens: the run behind is a faint shape only
+PLATE = [0.14, 0.11, 0.3, 0.78]  # under white text over the bright course
 SHADE = [0.2, 0.18, 0.4, 0.45]
 SHADOW = [0.18, 0.12, 0.42, 0.55]
 
@@ -106,9 +109,10 @@ progress = node("GameProgress", rect((0.5, 1), (640, 110)), [
             dict(image(ORANGE, "RoundedRect", cornerRadius=17), fillMethod="Horizontal", fillAmount=0)
         ], oid="progressFill"),
     ], pos=(40, 0)),
-    node("Badge", rect((0, 0.5), (110, 110)), [image(PINK, "Circle")], [
-        label("LevelTip", "1", 56, box=(110, 110), oid="levelTip", outline=True),
-    ]),
+    # A circle for short numbers, a pill growing leftwards for long ones (GameProgress fits it).
+    node("Badge", rect((0, 0.5), (110, 110), pivot=(1, 0.5)), [image(PINK, "RoundedRect", cornerRadius=55)], [
+        node("LevelTip", rect(stretch=(0, 0, 0, 0)), [text("1", 56)], oid="levelTip"),
+    ], pos=(110, 0)),
 ], pos=(0, -336), oid="progress", active=False)
 
 fuel = node("FuelProgress", rect((0, 0), (96, 460)), [
@@ -118,7 +122,9 @@ fuel = node("FuelProgress", rect((0, 0), (96, 460)), [
     node("FuelFill", rect(stretch=(14, 14, 14, 14)), [
         dict(image(GREEN, "RoundedRect", cornerRadius=34), fillMethod="Vertical", fillOrigin="Bottom", fillAmount=0)
     ], oid="fuelFill"),
-    label("Caption", "FUEL", 48, (0.5, 0), (0, -16), (200, 64), outline=True, pivot=(0.5, 1)),
+    node("CaptionPlate", rect((0.5, 0), (150, 70), pivot=(0.5, 1)), [image(PLATE, "RoundedRect", cornerRadius=35)],
+         pos=(0, -12)),
+    label("Caption", "FUEL", 48, (0.5, 0), (0, -16), (200, 64), pivot=(0.5, 1)),
 ], pos=(40, 150), oid="fuel", active=False)
 
 pulse_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.7, "value": 1}]}
@@ -128,7 +134,7 @@ guide = node("GameGuide", rect((0.5, 0.5), (900, 330)), [{"type": "GameGuide"}],
         {"type": "UIAnimation", "animationMode": "PingPong", "animationType": "LocalScale",
          "startVector3": [1, 1, 1], "targetVector3": [1.22, 1.22, 1], "animationCurveShow": pulse_curve},
     ], [node("Dot", rect(size=(70, 70)), [image(WHITE, "Circle")])], pos=(0, 40)),
-    node("Plate", rect((0.5, 0), (760, 170)), [image(SHADE, "RoundedRect", cornerRadius=85)], pos=(0, -14)),
+    node("Plate", rect((0.5, 0), (760, 170)), [image(PLATE, "RoundedRect", cornerRadius=85)], pos=(0, -14)),
     label("Text", "TOUCH TO START", 68, (0.5, 0), (0, 50), (900, 90), outline=True),
     label("Hint", "drag to steer", 48, (0.5, 0), (0, 0), (900, 60), outline=True),
 ], pos=(0, 170), oid="guide", active=False)  # above the rocket, over the course ahead
@@ -144,10 +150,10 @@ home_panel = node("HomePanel", rect(stretch=(0, 0, 0, 0)), [
      "settingBtn": "#settingBtn", "GMBtn": "#gmBtn"},
     {"type": "CanvasGroup"},
 ], [
-    node("Header", rect((0.5, 1), (600, 130)), [], [
+    node("Header", rect((0.5, 1), (420, 120)), [image(PLATE, "RoundedRect", cornerRadius=60)], [
         node("LevelText", rect(stretch=(0, 0, 0, 0)), [text("Level 1", 88, outline=True)], oid="levelText"),
     ], pos=(0, -186), oid="homeHeader"),
-    node("Money", rect((1, 1), (380, 104)), [image(SHADE, "RoundedRect", cornerRadius=52)], [
+    node("Money", rect((1, 1), (380, 104)), [image(PLATE, "RoundedRect", cornerRadius=52)], [
         node("Coin", rect((0, 0.5), (80, 80)), [image(GOLD, "Icon", icon="coin")], pos=(14, 0)),
         label("MoneyText", "0", 52, (1, 0.5), (-30, 0), (260, 84), align="Right", oid="moneyText"),
     ], pos=(-36, -54), oid="money"),
@@ -242,19 +248,20 @@ result_panel = node("ResultPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True),
      "successTitleSprite": {"shape": "RoundedRect", "cornerRadius": 70},
      "failBtnSprite": {"shape": "RoundedRect", "cornerRadius": 92},
      "failTitleSprite": {"shape": "RoundedRect", "cornerRadius": 70},
+     "successBtnColor": GREEN_DEEP, "failBtnColor": PINK, "successTitleColor": GOLD, "failTitleColor": LILAC,
      "resultTitleText": "#resultTitleText"},
     {"type": "CanvasGroup"},
 ], [
-    node("Dim", rect(stretch=(0, 0, 0, 0)), [image(DIM, raycast=True)]),
+    node("Dim", rect(stretch=(0, 0, 0, 0)), [image(BACKDROP, raycast=True)]),
     node("Title", rect(size=(940, 210)), [image(GOLD, "RoundedRect", cornerRadius=70)], [
-        node("TitleText", rect(stretch=(20, 0, 20, 0)), [text("LEVEL COMPLETE!", 88, outline=True)],
+        node("TitleText", rect(stretch=(20, 0, 20, 0)), [text("LEVEL COMPLETE!", 88, color=INK)],
              oid="resultTitleText"),
     ], pos=(0, 430), oid="resultTitle"),
     node("LaunchRuler", rect(size=(720, 320)), [{"type": "LaunchRuler", "rulerValueText": "#rulerValue"}], [
         label("Caption", "HEIGHT", 56, (0.5, 1), (0, 0), (720, 80), outline=True),
         node("Value", rect((0.5, 0), (720, 220)), [text("0", 170, outline=True)], oid="rulerValue"),
     ], pos=(0, 80), oid="ruler", active=False),
-    pill_button("ResultBtn", "resultBtn", "NEXT", (0.5, 0.5), (0, -400), (640, 184), GREEN, 88,
+    pill_button("ResultBtn", "resultBtn", "NEXT", (0.5, 0.5), (0, -400), (640, 184), GREEN_DEEP, 88,
                 caption_id="resultBtnText"),
 ], oid="result", active=False)
 

@@ -7,6 +7,7 @@
 
 #include "gameplay/character_control.h"
 #include "moments/moment_game.h"
+#include "moments_fixture.h"
 
 namespace apogee {
 namespace {
@@ -50,7 +51,7 @@ void ExpectFramed(MomentGame& game, const std::string& moment) {
     }
 }
 
-TEST(Moments, StackFramedDuringTheRunAndAtThePad) {
+TEST_F(Moments, StackFramedDuringTheRunAndAtThePad) {
     for (const int k : kStages) {
         SCOPED_TRACE("k = " + std::to_string(k));
         MomentGame game(720, 1280);
