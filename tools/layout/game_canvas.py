@@ -20,6 +20,7 @@ PURPLE = "#7B6CF6"
 GOLD = "#FFC83D"
 ORANGE = "#FF8C42"
 LILAC = "#ECE8FC"
+TRACK = "#5B4BC4"  # the toggles' track: white marks on it 6.5:1
 DIM = [0.1, 0.08, 0.22, 0.62]
 BACKDROP = [0.1, 0.08, 0.24, 0.93]  # the result screens: the run behind is a faint shape only
 PLATE = [0.14, 0.11, 0.3, 0.78]  # under white text over the bright course
@@ -171,14 +172,18 @@ def toggle_row(name, y, icon, caption, button_id, knob_id):
     knob = node("Knob", rect(size=(100, 100)), [
         image(WHITE, "Circle"),
         {"type": "UIAnimation", "animationMode": "Once", "animationType": "LocalPosition",
-         "startVector3": [-53, 0, 0], "targetVector3": [53, 0, 0], "autoPlay": False,
+         "startVector3": [-53, 0, 0], "targetVector3": [53, 0, 0], "autoPlay": False, "unscaledTime": True,
          "animationCurveShow": knob_curve},
     ], pos=(-53, 0), oid=knob_id)
+    # The state in words on the track: the knob covers the word of the other state (on: knob
+    # left, "ON" showing on the right; off: knob right, "OFF" on the left).
+    marks = [label("OnMark", "ON", 44, pos=(53, 0), box=(110, 70)), label("OffMark", "OFF", 44, pos=(-53, 0),
+                                                                          box=(110, 70))]
     return node(name, rect((0.5, 1), (760, 160)), [], [
         node("Icon", rect((0, 0.5), (110, 110)), [image(PURPLE, "Icon", icon=icon)]),
         label("Caption", caption, 64, (0, 0.5), (140, 0), (360, 100), color=INK, align="Left"),
-        node("Toggle", rect((1, 0.5), (250, 130)), [image(PURPLE, "RoundedRect", True, cornerRadius=65), button()],
-             [knob], oid=button_id),
+        node("Toggle", rect((1, 0.5), (250, 130)), [image(TRACK, "RoundedRect", True, cornerRadius=65), button()],
+             marks + [knob], oid=button_id),
     ], pos=(0, y))
 
 
@@ -192,8 +197,9 @@ def card(size, title, close_id, children):
 setting_panel = node("SettingPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True), [
     {"type": "UISettingPanel", "closeBtn": "#closeSetting", "soundBtn": "#soundBtn", "hapticsBtn": "#hapticsBtn",
      "privacyPolicyBtn": "#privacyBtn", "userTermsBtn": "#termsBtn", "soundBtnImg": "#soundKnob",
-     "soundOn": {"shape": "Circle"}, "soundOff": {"shape": "Ring", "thickness": 18}, "hapticsBtnImg": "#hapticsKnob",
-     "hapticsOn": {"shape": "Circle"}, "hapticsOff": {"shape": "Ring", "thickness": 18}},
+     "soundOn": {"shape": "Circle"}, "soundOff": {"shape": "Ring", "thickness": 20}, "hapticsBtnImg": "#hapticsKnob",
+     "hapticsOn": {"shape": "Circle"}, "hapticsOff": {"shape": "Ring", "thickness": 20},
+     "knobOnColor": GREEN, "knobOffColor": LILAC},
     {"type": "CanvasGroup"},
 ], [
     node("Dim", rect(stretch=(0, 0, 0, 0)), [image(DIM, raycast=True)]),

@@ -197,5 +197,52 @@ TEST_F(Moments, ContrastSettingsScreen) {
     ExpectLegible(game, "settings", 4);
 }
 
+// The mean colour of a canvas object's rect in a frame.
+Color MeanColor(const std::vector<uint8_t>& rgba, const UiRect& r) {
+    double sum[3] = {0, 0, 0};
+    int n = 0;
+    for (int y = std::max(0, static_cast<int>(r.yMin)); y < std::min(kHeight, static_cast<int>(r.yMax)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.xMin)); x < std::min(kWidth, static_cast<int>(r.xMax)); ++x) {
+            const size_t i = (static_cast<size_t>(kHeight - 1 - y) * kWidth + static_cast<size_t>(x)) * 4;
+            for (int c = 0; c < 3; ++c) sum[c] += rgba[i + static_cast<size_t>(c)] / 255.0;
+            ++n;
+        }
+    if (n == 0) return {};
+    return {static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n), 1};
+}
+
+TEST_F(Moments, TogglesShowOnAndOffWithDifferentPictures) {
+    if (!Context().renderer) GTEST_SKIP() << "no offscreen GL here: " << Context().error;
+    for (const char* row : {"SoundRow", "HapticsRow"}) {
+        SCOPED_TRACE(row);
+        MomentGame game(kWidth, kHeight);
+        ASSERT_TRUE(game.Launch());
+        game.TapOn("HomePanel/SettingBtn");
+        game.StepSeconds(0.3f);
+        const std::string knob = std::string("SettingPanel/Card/") + row + "/Toggle/Knob";
+        const std::string toggle = std::string("SettingPanel/Card/") + row + "/Toggle";
+        const UiRect track = game.CanvasObject(toggle)->GetComponent<RectTransform>()->ScreenRect();
+        const UiRect onKnob = game.CanvasObject(knob)->GetComponent<RectTransform>()->ScreenRect();
+        const std::vector<uint8_t> on = Draw(game.engine());
+        game.TapOn(toggle);
+        game.StepSeconds(0.6f);  // the knob's move, then the setting flips
+        const UiRect offKnob = game.CanvasObject(knob)->GetComponent<RectTransform>()->ScreenRect();
+        const std::vector<uint8_t> off = Draw(game.engine());
+        EXPECT_LT(onKnob.Center().x, offKnob.Center().x) << "on sits left, off right";
+        // The knob itself looks different, not only placed elsewhere.
+        const Color a = MeanColor(on, onKnob);
+        const Color b = MeanColor(off, offKnob);
+        EXPECT_GT(std::fabs(a.r - b.r) + std::fabs(a.g - b.g) + std::fabs(a.b - b.b), 0.3f)
+            << "knob on (" << a.r << "," << a.g << "," << a.b << ") off (" << b.r << "," << b.g << "," << b.b << ")";
+        // The uncovered half of the track says the state in words: the knob sits over the word of
+        // the other state (the words' contrast is read with the rest of the settings screen).
+        const Vec2 onMark = game.CenterOf(toggle + "/OnMark");
+        const Vec2 offMark = game.CenterOf(toggle + "/OffMark");
+        EXPECT_NEAR(onKnob.Center().x, offMark.x, 2) << "on: the knob over OFF, ON showing";
+        EXPECT_NEAR(offKnob.Center().x, onMark.x, 2) << "off: the knob over ON, OFF showing";
+        EXPECT_GT(onMark.x, track.xMin);
+    }
+}
+
 }  // namespace
 }  // namespace apogee
