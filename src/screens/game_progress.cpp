@@ -7,6 +7,7 @@
 #include "engine/transform.h"
 #include "engine/ui/rect_transform.h"
 #include "screens/game_info.h"
+#include "screens/text_fit.h"
 #include "ui/ui_config.h"
 
 namespace apogee {
@@ -26,11 +27,9 @@ void GameProgress::FitLevelTip() {
     RectTransform* rect = badge ? badge->gameObject().GetComponent<RectTransform>() : nullptr;
     if (!tip || !rect) return;
     if (m_tipFontSize <= 0) m_tipFontSize = tip->FontSize();
-    tip->SetWrap(false);
-    tip->SetFontSize(m_tipFontSize);
-    const float textWidth = tip->PreferredSize().x;
     const float room = badgeMaxWidth - 2 * badgePadding;
-    if (textWidth > room && textWidth > 0) tip->SetFontSize(m_tipFontSize * room / textWidth);
+    FitTextToWidth(*tip, m_tipFontSize, room);
+    const float textWidth = tip->PreferredSize().x;
     const float width = std::clamp(std::min(textWidth, room) + 2 * badgePadding, badgeMinWidth, badgeMaxWidth);
     rect->SetSizeDelta({width, rect->SizeDelta().y});
 }

@@ -43,8 +43,10 @@ private:
     void GMBtnOnClick();
     void RemoveHandlers();
     UIBase* Guide();
+    static float LevelTextRoom(const UiText& text);
 
     Ref<UIBase> m_guide;
+    float m_levelFontSize = 0;  // the scene's size of the level title, read at the first entry
     bool m_guideSearched = false;
 };
 

@@ -129,7 +129,7 @@ fuel = node("FuelProgress", rect((0, 0), (96, 460)), [
 ], pos=(40, 150), oid="fuel", active=False)
 
 pulse_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.7, "value": 1}]}
-guide = node("GameGuide", rect((0.5, 0.5), (900, 330)), [{"type": "GameGuide"}], [
+guide = node("GameGuide", rect((0.5, 0.655), (900, 330), pivot=(0.5, 0.5)), [{"type": "GameGuide"}], [
     node("Ring", rect((0.5, 1), (180, 180)), [
         image(WHITE, "Ring", thickness=14),
         {"type": "UIAnimation", "animationMode": "PingPong", "animationType": "LocalScale",
@@ -138,7 +138,7 @@ guide = node("GameGuide", rect((0.5, 0.5), (900, 330)), [{"type": "GameGuide"}],
     node("Plate", rect((0.5, 0), (760, 170)), [image(PLATE, "RoundedRect", cornerRadius=85)], pos=(0, -14)),
     label("Text", "TOUCH TO START", 68, (0.5, 0), (0, 50), (900, 90), outline=True),
     label("Hint", "drag to steer", 48, (0.5, 0), (0, 0), (900, 60), outline=True),
-], pos=(0, 170), oid="guide", active=False)  # above the rocket, over the course ahead
+], pos=(0, -127), oid="guide", active=False)  # above the rocket, over the course ahead
 
 game_panel = node("GamePanel", rect(stretch=(0, 0, 0, 0)), [
     {"type": "UIGamePanel", "gameStartGuide": "#guide", "gameProgress": "#progress", "fuelProgress": "#fuel"},
@@ -151,7 +151,7 @@ home_panel = node("HomePanel", rect(stretch=(0, 0, 0, 0)), [
      "settingBtn": "#settingBtn", "GMBtn": "#gmBtn"},
     {"type": "CanvasGroup"},
 ], [
-    node("Header", rect((0.5, 1), (420, 120)), [image(PLATE, "RoundedRect", cornerRadius=60)], [
+    node("Header", rect((0.5, 1), (500, 120)), [image(PLATE, "RoundedRect", cornerRadius=60)], [
         node("LevelText", rect(stretch=(0, 0, 0, 0)), [text("Level 1", 88, outline=True)], oid="levelText"),
     ], pos=(0, -186), oid="homeHeader"),
     node("Money", rect((1, 1), (380, 104)), [image(PLATE, "RoundedRect", cornerRadius=52)], [
@@ -177,7 +177,7 @@ def toggle_row(name, y, icon, caption, button_id, knob_id):
     ], pos=(-53, 0), oid=knob_id)
     # The state in words on the track: the knob covers the word of the other state (on: knob
     # left, "ON" showing on the right; off: knob right, "OFF" on the left).
-    marks = [label("OnMark", "ON", 44, pos=(53, 0), box=(110, 70)), label("OffMark", "OFF", 44, pos=(-53, 0),
+    marks = [label("OnMark", "ON", 48, pos=(53, 0), box=(110, 70)), label("OffMark", "OFF", 48, pos=(-53, 0),
                                                                           box=(110, 70))]
     return node(name, rect((0.5, 1), (760, 160)), [], [
         node("Icon", rect((0, 0.5), (110, 110)), [image(PURPLE, "Icon", icon=icon)]),
