@@ -11,6 +11,10 @@
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
 
+#ifndef APOGEE_DEBUG_BUTTON_SHOWN
+#define APOGEE_DEBUG_BUTTON_SHOWN 1
+#endif
+
 namespace apogee {
 namespace {
 // Adds `handler` unless the list already holds it, so a panel entered again does not make
@@ -32,6 +36,8 @@ float UIHomPanel::LevelTextRoom(const UiText& text) {
     return rect ? rect->SizeDelta().x - 2 * kMargin : 1e9f;
 }
 
+const bool UIHomPanel::kShowsDebugButton = APOGEE_DEBUG_BUTTON_SHOWN != 0;
+
 std::string UIHomPanel::GetName() const { return UIConfig::HomePanel; }
 
 void UIHomPanel::OnEnter(const UIArgs& args) {
@@ -46,6 +52,9 @@ void UIHomPanel::OnEnter(const UIArgs& args) {
     AddOnce(gameStartBtn.Get(), MakeCallback<&UIHomPanel::GameStartBtnOnClick>(this));
     AddOnce(settingBtn.Get(), MakeCallback<&UIHomPanel::SettingBtnOnClick>(this));
     AddOnce(GMBtn.Get(), MakeCallback<&UIHomPanel::GMBtnOnClick>(this));
+    // Testers' builds only: players never see the debug button.
+    if (!kShowsDebugButton)
+        if (UiButton* gm = GMBtn.Get()) gm->gameObject().SetActive(false);
     m_guideSearched = false;
     (void)Guide();
     UIPanelBase::OnEnter(args);

@@ -24,6 +24,8 @@ public:
     Ref<UiButton> gameStartBtn;
     Ref<UiButton> settingBtn;
     Ref<UiButton> GMBtn;
+    // Whether this build shows the debug button (the build option APOGEE_DEBUG_BUTTON).
+    static const bool kShowsDebugButton;
 
     std::string GetName() const override;
     // args: [level (int), money (int)]
