@@ -1,6 +1,7 @@
 #include "screens/screens_register.h"
 
 #include "engine/component_registry.h"
+#include "screens/climb_gauge.h"
 #include "screens/fuel_progress.h"
 #include "screens/game_guide.h"
 #include "screens/game_progress.h"
@@ -33,6 +34,7 @@ void RegisterScreensComponents() {
     ComponentRegistry::Register<UISettingPanel>();
     ComponentRegistry::Register<UIGMPanel>();
     ComponentRegistry::Register<PopUpLabel>();
+    ComponentRegistry::Register<ClimbGauge>();
 }
 
 }  // namespace apogee

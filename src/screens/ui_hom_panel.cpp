@@ -8,6 +8,7 @@
 #include "runtime/sound_fx.h"
 #include "screens/text_fit.h"
 #include "screens/ui_game_panel.h"
+#include "ui/ui_animation.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
 
@@ -94,6 +95,9 @@ void UIHomPanel::GameStartBtnOnClick() {
     // Mid-run a press would send the camera back to the run view and arm the start touch again.
     if (!RunStarted()) LogicNodeMgr::Instance()->SendEvent(GameEvenKey::GameStart);
     if (start) start->gameObject().SetActive(false);
+    // The next step is a touch: the guide pops again where the player looks.
+    if (UIBase* guide = Guide(); guide && guide->gameObject().ActiveInHierarchy())
+        if (UIAnimation* pop = guide->gameObject().GetComponent<UIAnimation>()) pop->ShowCurveAnimation();
 }
 
 void UIHomPanel::SettingBtnOnClick() {

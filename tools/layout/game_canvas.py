@@ -20,6 +20,7 @@ PURPLE = "#7B6CF6"
 GOLD = "#FFC83D"
 ORANGE = "#FF8C42"
 LILAC = "#ECE8FC"
+KNOB_OFF = "#9C95C4"  # the off knob's grey rim
 TRACK = "#5B4BC4"  # the toggles' track: white marks on it 6.5:1
 DIM = [0.1, 0.08, 0.22, 0.62]
 BACKDROP = [0.1, 0.08, 0.24, 0.93]  # the result screens: the run behind is a faint shape only
@@ -129,21 +130,40 @@ fuel = node("FuelProgress", rect((0, 0), (96, 460)), [
 ], pos=(40, 150), oid="fuel", active=False)
 
 pulse_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.7, "value": 1}]}
-guide = node("GameGuide", rect((0.5, 0.655), (900, 330), pivot=(0.5, 0.5)), [{"type": "GameGuide"}], [
+# The guide pops in whenever it is shown (and again when START is pressed: the next step is a
+# touch), its ring pulses and its dot slides from side to side: touch, then drag.
+pop_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.18, "value": 1.15}, {"time": 0.3, "value": 1}]}
+slide_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.9, "value": 1}]}
+guide = node("GameGuide", rect((0.5, 0.655), (900, 330), pivot=(0.5, 0.5)), [
+    {"type": "GameGuide"},
+    {"type": "UIAnimation", "animationMode": "Once", "animationType": "LocalScale", "startVector3": [0.55, 0.55, 1],
+     "targetVector3": [1, 1, 1], "unscaledTime": True, "animationCurveShow": pop_curve},
+], [
     node("Ring", rect((0.5, 1), (180, 180)), [
         image(WHITE, "Ring", thickness=14),
         {"type": "UIAnimation", "animationMode": "PingPong", "animationType": "LocalScale",
          "startVector3": [1, 1, 1], "targetVector3": [1.22, 1.22, 1], "animationCurveShow": pulse_curve},
-    ], [node("Dot", rect(size=(70, 70)), [image(WHITE, "Circle")])], pos=(0, 40)),
+    ], [node("Dot", rect(size=(70, 70)), [
+        image(WHITE, "Circle"),
+        {"type": "UIAnimation", "animationMode": "PingPong", "animationType": "LocalPosition",
+         "startVector3": [-150, 0, 0], "targetVector3": [150, 0, 0], "animationCurveShow": slide_curve},
+    ])], pos=(0, 40)),
     node("Plate", rect((0.5, 0), (760, 170)), [image(PLATE, "RoundedRect", cornerRadius=85)], pos=(0, -14)),
     label("Text", "TOUCH TO START", 68, (0.5, 0), (0, 50), (900, 90), outline=True),
     label("Hint", "drag to steer", 48, (0.5, 0), (0, 0), (900, 60), outline=True),
 ], pos=(0, -127), oid="guide", active=False)  # above the rocket, over the course ahead
 
+# The climb: how far the planet still is; at rest below it, "OUT OF FUEL" and how far short.
+climb = node("ClimbGauge", rect((0.5, 1), (620, 220)), [image(PLATE, "RoundedRect", cornerRadius=60)], [
+    label("Title", "PLANET", 64, (0.5, 1), (0, -24), (600, 90), oid="climbTitle"),
+    label("Distance", "0 to go", 56, (0.5, 0), (0, 24), (600, 80), oid="climbDistance"),
+], pos=(0, -230), oid="climb", active=False)
+
 game_panel = node("GamePanel", rect(stretch=(0, 0, 0, 0)), [
     {"type": "UIGamePanel", "gameStartGuide": "#guide", "gameProgress": "#progress", "fuelProgress": "#fuel"},
+    {"type": "ClimbGauge", "gauge": "#climb", "title": "#climbTitle", "distance": "#climbDistance"},
     {"type": "CanvasGroup"},
-], [progress, fuel, guide], oid="game")
+], [progress, fuel, guide, climb], oid="game")
 
 # --- home ------------------------------------------------------------------------------------
 home_panel = node("HomePanel", rect(stretch=(0, 0, 0, 0)), [
@@ -174,6 +194,10 @@ def toggle_row(name, y, icon, caption, button_id, knob_id):
         {"type": "UIAnimation", "animationMode": "Once", "animationType": "LocalPosition",
          "startVector3": [-53, 0, 0], "targetVector3": [53, 0, 0], "autoPlay": False, "unscaledTime": True,
          "animationCurveShow": knob_curve},
+    ], [
+        # The knob's white middle: a dot in the green disc when on, the face of the grey ring
+        # when off (it also keeps the covered word from showing through the ring).
+        node("Face", rect(size=(48, 48)), [image(WHITE, "Circle")]),
     ], pos=(-53, 0), oid=knob_id)
     # The state in words on the track: the knob covers the word of the other state (on: knob
     # left, "ON" showing on the right; off: knob right, "OFF" on the left).
@@ -197,9 +221,9 @@ def card(size, title, close_id, children):
 setting_panel = node("SettingPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True), [
     {"type": "UISettingPanel", "closeBtn": "#closeSetting", "soundBtn": "#soundBtn", "hapticsBtn": "#hapticsBtn",
      "privacyPolicyBtn": "#privacyBtn", "userTermsBtn": "#termsBtn", "soundBtnImg": "#soundKnob",
-     "soundOn": {"shape": "Circle"}, "soundOff": {"shape": "Ring", "thickness": 20}, "hapticsBtnImg": "#hapticsKnob",
-     "hapticsOn": {"shape": "Circle"}, "hapticsOff": {"shape": "Ring", "thickness": 20},
-     "knobOnColor": GREEN, "knobOffColor": LILAC},
+     "soundOn": {"shape": "Circle"}, "soundOff": {"shape": "Ring", "thickness": 28}, "hapticsBtnImg": "#hapticsKnob",
+     "hapticsOn": {"shape": "Circle"}, "hapticsOff": {"shape": "Ring", "thickness": 28},
+     "knobOnColor": GREEN, "knobOffColor": KNOB_OFF},
     {"type": "CanvasGroup"},
 ], [
     node("Dim", rect(stretch=(0, 0, 0, 0)), [image(DIM, raycast=True)]),
@@ -255,7 +279,7 @@ result_panel = node("ResultPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True),
      "failBtnSprite": {"shape": "RoundedRect", "cornerRadius": 92},
      "failTitleSprite": {"shape": "RoundedRect", "cornerRadius": 70},
      "successBtnColor": GREEN_DEEP, "failBtnColor": PINK, "successTitleColor": GOLD, "failTitleColor": LILAC,
-     "resultTitleText": "#resultTitleText"},
+     "resultTitleText": "#resultTitleText", "resultNote": "#resultNote"},
     {"type": "CanvasGroup"},
 ], [
     node("Dim", rect(stretch=(0, 0, 0, 0)), [image(BACKDROP, raycast=True)]),
@@ -263,10 +287,11 @@ result_panel = node("ResultPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True),
         node("TitleText", rect(stretch=(20, 0, 20, 0)), [text("LEVEL COMPLETE!", 88, color=INK)],
              oid="resultTitleText"),
     ], pos=(0, 430), oid="resultTitle"),
+    label("Note", "", 56, pos=(0, 270), box=(940, 80), oid="resultNote"),
     node("LaunchRuler", rect(size=(720, 320)), [{"type": "LaunchRuler", "rulerValueText": "#rulerValue"}], [
         label("Caption", "HEIGHT", 56, (0.5, 1), (0, 0), (720, 80), outline=True),
         node("Value", rect((0.5, 0), (720, 220)), [text("0", 170, outline=True)], oid="rulerValue"),
-    ], pos=(0, 80), oid="ruler", active=False),
+    ], pos=(0, 0), oid="ruler", active=False),
     pill_button("ResultBtn", "resultBtn", "NEXT", (0.5, 0.5), (0, -400), (640, 184), GREEN_DEEP, 88,
                 caption_id="resultBtnText"),
 ], oid="result", active=False)

@@ -87,7 +87,10 @@ void MomentGame::Tap(Vec2 at) {
 
 void MomentGame::TapOpenScreen() {
     Tap({static_cast<float>(m_width) * 0.5f, static_cast<float>(m_height) * 0.57f});
-    Step(3);  // PlayerActive reaches the rocket at a later frame start
+    // PlayerActive reaches the rocket at a later frame start.
+    CharacterControl* rocket = Rocket();
+    StepUntil([rocket] { return !rocket || rocket->m_bIsMoveForward; }, 0.5f);
+    m_runStart = m_engine.time().GameTimePrecise();
 }
 
 GameObject* MomentGame::CanvasObject(std::string_view canvasPath) {
@@ -150,6 +153,9 @@ bool MomentGame::RunToPad(float before) {
     CharacterControl* rocket = Rocket();
     const Target* pad = m_engine.FindObjectOfType<Target>();
     if (!rocket || !pad) return false;
+    // A rocket put before the pad in the first second of its run does not finish the arrival
+    // (seen here, not met in play, where the course takes far longer): give the run that second.
+    StepUntil([this] { return m_engine.time().GameTimePrecise() - m_runStart >= 1.5; }, 2.0f);
     const Vec3 p = rocket->transform().Position();
     const float padZ = pad->transform().Position().z;
     rocket->transform().SetPosition({p.x, p.y, std::min(p.z, padZ - before)});

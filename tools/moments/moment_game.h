@@ -74,6 +74,7 @@ public:
 private:
     int m_width;
     int m_height;
+    double m_runStart = 0;  // game time when the run began
     Engine m_engine;
 };
 

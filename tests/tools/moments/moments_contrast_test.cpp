@@ -20,6 +20,9 @@
 #include "platform/gl/gl_renderer.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"
+#include "screens/ui_setting_panel.h"
+#include "ui/ui_config.h"
+#include "ui/ui_manager.h"
 
 namespace apogee {
 namespace {
@@ -229,6 +232,13 @@ TEST_F(Moments, TogglesShowOnAndOffWithDifferentPictures) {
         const UiRect offKnob = game.CanvasObject(knob)->GetComponent<RectTransform>()->ScreenRect();
         const std::vector<uint8_t> off = Draw(game.engine());
         EXPECT_LT(onKnob.Center().x, offKnob.Center().x) << "on sits left, off right";
+        // The two pictures the panel swaps are different shapes in different colours.
+        const auto* panel = ComponentCast<UISettingPanel>(UIManager::Instance()->GetUIBase(UIConfig::SettingPanel));
+        ASSERT_NE(panel, nullptr);
+        const bool sound = std::string(row) == "SoundRow";
+        EXPECT_NE((sound ? panel->soundOn : panel->hapticsOn).shape,
+                  (sound ? panel->soundOff : panel->hapticsOff).shape);
+        EXPECT_NE(panel->knobOnColor, panel->knobOffColor);
         // The knob itself looks different, not only placed elsewhere.
         const Color a = MeanColor(on, onKnob);
         const Color b = MeanColor(off, offKnob);

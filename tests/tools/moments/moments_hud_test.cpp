@@ -14,6 +14,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_text.h"
+#include "gameplay/character_control.h"
 #include "moments/moment_game.h"
 #include "moments_fixture.h"
 #include "runtime/game_even_key.h"
@@ -99,6 +100,33 @@ TEST_F(Moments, BackToBackPickUpLabelsDoNotOverlap) {
         game.Step();
     }
     EXPECT_GT(framesWithSeveral, 30) << "the labels were not on screen together";
+}
+
+// START only hides itself (the run starts at the next touch): the guide pops again where the
+// player looks, keeps moving, and the camera already shows the run.
+TEST_F(Moments, StartPopsTheMovingGuideOverTheRunView) {
+    MomentGame game(720, 1280);
+    ASSERT_TRUE(game.Launch());
+    game.StepSeconds(1.0f);
+    GameObject* guide = game.CanvasObject("GamePanel/GameGuide");
+    ASSERT_NE(guide, nullptr);
+    ASSERT_TRUE(guide->ActiveInHierarchy());
+    EXPECT_NEAR(guide->transform().LocalScale().x, 1.0f, 1e-3f);
+    game.TapOn("HomePanel/StartBtn");
+    EXPECT_FALSE(game.CanvasObject("HomePanel/StartBtn")->ActiveInHierarchy());
+    EXPECT_TRUE(guide->ActiveInHierarchy());
+    EXPECT_LT(guide->transform().LocalScale().x, 0.95f) << "the guide pops in again";
+    game.StepSeconds(0.5f);
+    EXPECT_NEAR(guide->transform().LocalScale().x, 1.0f, 1e-3f);
+    Transform* dot = game.CanvasObject("GamePanel/GameGuide/Ring/Dot")
+                         ? &game.CanvasObject("GamePanel/GameGuide/Ring/Dot")->transform()
+                         : nullptr;
+    ASSERT_NE(dot, nullptr);
+    const float x0 = dot->LocalPosition().x;
+    game.StepSeconds(0.3f);
+    EXPECT_GT(std::fabs(dot->LocalPosition().x - x0), 20.0f) << "the guide's dot slides";
+    EXPECT_EQ(game.Stages(), 1);
+    EXPECT_FALSE(game.Rocket()->m_bIsMoveForward) << "the run waits for the touch";
 }
 
 }  // namespace
