@@ -1,7 +1,7 @@
-#include "levels/play_session.h"
+#include "session/play_session.h"
 
 #include "engine/engine.h"
-#include "levels/replay.h"
+#include "session/replay.h"
 
 namespace apogee::tools {
 

@@ -1,13 +1,13 @@
-#include "levels/replay.h"
+#include "session/replay.h"
 
 #include <cinttypes>
 #include <cstdio>
 
 #include "engine/engine.h"
 #include "game/game_config.h"
-#include "levels/state_hash.h"
 #include "runtime/object_pool_manager.h"
 #include "screens/game_components.h"
+#include "session/state_hash.h"
 
 namespace apogee::tools {
 

@@ -1,4 +1,4 @@
-#include "levels/run_record.h"
+#include "session/run_record.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "levels/level_commands.h"
+#include "session/level_commands.h"
 
 #include <cinttypes>
 #include <cstdint>
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "levels/level_check.h"
-#include "levels/level_planner.h"
-#include "levels/replay.h"
-#include "levels/soak.h"
+#include "session/level_check.h"
+#include "session/level_planner.h"
+#include "session/replay.h"
+#include "session/soak.h"
 
 namespace apogee::tools {
 

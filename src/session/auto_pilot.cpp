@@ -1,4 +1,4 @@
-#include "levels/auto_pilot.h"
+#include "session/auto_pilot.h"
 
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include "engine/transform.h"
 #include "game/game_config.h"
 #include "gameplay/character_control.h"
-#include "levels/run_watch.h"
+#include "session/run_watch.h"
 
 namespace apogee::tools {
 namespace {

@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "levels/bot_finger.h"
-#include "levels/run_record.h"
-#include "levels/run_watch.h"
+#include "session/bot_finger.h"
+#include "session/run_record.h"
+#include "session/run_watch.h"
 
 namespace apogee::tools {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/level_run.h"
+#include "session/level_run.h"
 
 namespace apogee::tools {
 

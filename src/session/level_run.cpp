@@ -1,4 +1,4 @@
-#include "levels/level_run.h"
+#include "session/level_run.h"
 
 #include "engine/engine.h"
 #include "engine/transform.h"

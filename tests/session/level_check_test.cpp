@@ -1,7 +1,7 @@
 // The checker against copies of the game's assets with level 1 broken: a wall no stack can pass
 // and a planet out of any stack's reach each fail the check with a line naming the level and
 // the reason; the shipped level 1 passes.
-#include "levels/level_check.h"
+#include "session/level_check.h"
 
 #include <gtest/gtest.h>
 

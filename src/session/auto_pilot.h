@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "levels/bot_finger.h"
-#include "levels/level_planner.h"
+#include "session/bot_finger.h"
+#include "session/level_planner.h"
 
 namespace apogee {
 class Engine;

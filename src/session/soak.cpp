@@ -1,4 +1,4 @@
-#include "levels/soak.h"
+#include "session/soak.h"
 
 #include <malloc.h>
 
@@ -9,10 +9,10 @@
 
 #include "engine/engine.h"
 #include "game/game_config.h"
-#include "levels/bot_finger.h"
-#include "levels/run_watch.h"
 #include "runtime/object_pool_manager.h"
 #include "screens/game_components.h"
+#include "session/bot_finger.h"
+#include "session/run_watch.h"
 
 namespace apogee::tools {
 namespace {

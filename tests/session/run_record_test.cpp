@@ -1,6 +1,6 @@
 // Run records: the text round trip keeps every value bit for bit, and a damaged file is refused
 // with the file, the line and what is wrong.
-#include "levels/run_record.h"
+#include "session/run_record.h"
 
 #include <gtest/gtest.h>
 

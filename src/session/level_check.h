@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "levels/level_planner.h"
+#include "session/level_planner.h"
 
 namespace apogee::tools {
 

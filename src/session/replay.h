@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "levels/run_record.h"
-#include "levels/run_watch.h"
+#include "session/run_record.h"
+#include "session/run_watch.h"
 
 namespace apogee::tools {
 

@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "levels/auto_pilot.h"
-#include "levels/greedy_pilot.h"
-#include "levels/run_record.h"
-#include "levels/run_watch.h"
+#include "session/auto_pilot.h"
+#include "session/greedy_pilot.h"
+#include "session/run_record.h"
+#include "session/run_watch.h"
 
 namespace apogee::tools {
 

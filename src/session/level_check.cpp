@@ -1,4 +1,4 @@
-#include "levels/level_check.h"
+#include "session/level_check.h"
 
 #include <sys/mman.h>
 #include <sys/wait.h>

@@ -1,4 +1,4 @@
-#include "levels/bot_finger.h"
+#include "session/bot_finger.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include "engine/transform.h"
 #include "engine/ui/rect_transform.h"
 #include "gameplay/character_control.h"
-#include "levels/run_watch.h"
+#include "session/run_watch.h"
 
 namespace apogee::tools {
 namespace {

@@ -1,4 +1,4 @@
-#include "levels/greedy_pilot.h"
+#include "session/greedy_pilot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@
 #include "gameplay/obstacle_gear.h"
 #include "gameplay/obstacle_wall.h"
 #include "gameplay/tag_layer.h"
-#include "levels/run_watch.h"
+#include "session/run_watch.h"
 
 namespace apogee::tools {
 namespace {

@@ -1,7 +1,7 @@
 // The greedy pilot (the web game's autoplay) in the real play scene, headless: it starts each
 // run, steers by what it reads of the course and presses the result screen's button, level
 // after level, through touches only. Nothing it does may make the game log a warning or error.
-#include "levels/greedy_pilot.h"
+#include "session/greedy_pilot.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "engine/engine.h"
 #include "game/game_config.h"
-#include "levels/run_watch.h"
 #include "runtime/object_pool_manager.h"
 #include "screens/game_components.h"
+#include "session/run_watch.h"
 
 namespace apogee::tools {
 namespace {

@@ -1,4 +1,4 @@
-#include "levels/state_hash.h"
+#include "session/state_hash.h"
 
 #include <cmath>
 #include <string_view>
@@ -8,7 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/transform.h"
 #include "gameplay/character_control.h"
-#include "levels/run_record.h"
+#include "session/run_record.h"
 
 namespace apogee::tools {
 namespace {

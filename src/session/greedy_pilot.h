@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/math.h"
-#include "levels/bot_finger.h"
+#include "session/bot_finger.h"
 
 namespace apogee {
 class CharacterControl;

@@ -1,4 +1,4 @@
-#include "levels/level_planner.h"
+#include "session/level_planner.h"
 
 #include <linux/futex.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "levels/run_watch.h"
+#include "session/run_watch.h"
 
 #include <algorithm>
 

@@ -2,16 +2,16 @@
 // `apogee_headless --scene PlayScene --autoplay --record`) plays back to the same outcome and the
 // same 64-bit state hash in every build (debug, release, sanitizers); a run recorded here plays
 // back to the state the recording engine ended in.
-#include "levels/replay.h"
+#include "session/replay.h"
 
 #include <gtest/gtest.h>
 
 #include <cinttypes>
 #include <string>
 
-#include "levels/level_planner.h"
-#include "levels/level_run.h"
-#include "levels/state_hash.h"
+#include "session/level_planner.h"
+#include "session/level_run.h"
+#include "session/state_hash.h"
 
 namespace apogee::tools {
 namespace {
