@@ -3,11 +3,13 @@
 #include <cmath>
 #include <memory>
 
+#include "art/art_register.h"
+#include "art/face_textures.h"
 #include "engine/engine.h"
 #include "engine/random.h"
 #include "engine/render/camera.h"
-#include "engine/render/face_textures.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
@@ -83,18 +85,24 @@ Palette MakePalette() {
     return p;
 }
 
-GameObject& Solid(Engine& e, const char* name, PrimitiveType mesh, std::vector<std::shared_ptr<Material>> materials,
-                  Vec3 position, Vec3 scale = Vec3::One(), Vec3 euler = {}, Transform* parent = nullptr,
-                  bool shadow = true) {
+GameObject& Solid(Engine& e, const char* name, std::shared_ptr<Mesh> mesh,
+                  std::vector<std::shared_ptr<Material>> materials, Vec3 position, Vec3 scale = Vec3::One(),
+                  Vec3 euler = {}, Transform* parent = nullptr, bool shadow = true) {
     GameObject& go = e.CreateGameObject(name, parent);
     go.transform().SetLocalPosition(position);
     go.transform().SetLocalScale(scale);
     go.transform().SetLocalEulerAngles(euler);
     auto& r = go.AddComponent<MeshRenderer>();
-    r.SetMesh(Primitives::Get(mesh));
+    r.SetMesh(std::move(mesh));
     r.SetSharedMaterials(std::move(materials));
     r.SetCastShadow(shadow);
     return go;
+}
+
+GameObject& Solid(Engine& e, const char* name, PrimitiveType mesh, std::vector<std::shared_ptr<Material>> materials,
+                  Vec3 position, Vec3 scale = Vec3::One(), Vec3 euler = {}, Transform* parent = nullptr,
+                  bool shadow = true) {
+    return Solid(e, name, Primitives::Get(mesh), std::move(materials), position, scale, euler, parent, shadow);
 }
 
 void AddParticles(Engine& e, Transform& rocket) {
@@ -231,6 +239,7 @@ void AddHud(Engine& e, Transform& rocket) {
 }  // namespace
 
 int ShowcaseScene::Build(Engine& e, const ShowcaseOptions& options) {
+    RegisterArt();
     RenderWorld& world = e.Module<RenderWorld>();
     RenderSettings& rs = world.Settings();
     rs.fog = true;
@@ -273,19 +282,19 @@ int ShowcaseScene::Build(Engine& e, const ShowcaseOptions& options) {
     GameObject& rocket = e.CreateGameObject("Rocket");
     if (options.animate) rocket.AddComponent<Sway>();
     GameObject& stack = e.CreateGameObject("Stack", &rocket.transform());
-    solid("Bottom", PrimitiveType::RocketBottom, std::vector{p.white, p.red}, Vec3{0, 0.25f, 0}, Vec3::One(), Vec3{},
-          &stack.transform());
+    solid("Bottom", MeshLibrary::Find("RocketBottom"), std::vector{p.white, p.red}, Vec3{0, 0.25f, 0}, Vec3::One(),
+          Vec3{}, &stack.transform());
     const std::shared_ptr<Material> trims[] = {p.orange, p.teal, p.purple};
     for (int i = 1; i <= 3; ++i)
-        solid("Stage", PrimitiveType::RocketStage, std::vector{p.white, trims[i - 1]}, Vec3{0, 0.25f + 0.8f * i, 0},
-              Vec3::One(), Vec3{}, &stack.transform());
-    solid("Nose", PrimitiveType::NoseCone, std::vector{p.red, p.face}, Vec3{0, 0.25f + 0.8f * 4, 0}, Vec3::One(),
+        solid("Stage", MeshLibrary::Find("RocketStage"), std::vector{p.white, trims[i - 1]},
+              Vec3{0, 0.25f + 0.8f * i, 0}, Vec3::One(), Vec3{}, &stack.transform());
+    solid("Nose", MeshLibrary::Find("NoseCone"), std::vector{p.red, p.face}, Vec3{0, 0.25f + 0.8f * 4, 0}, Vec3::One(),
           Vec3{}, &stack.transform());
 
     // Pick-ups ahead, in rows, spinning slowly.
     Random random(7);
     auto pickup = [&](Vec3 at) {
-        GameObject& m = solid("MinRocket", PrimitiveType::MiniRocket, std::vector{p.yellow, p.orange}, at,
+        GameObject& m = solid("MinRocket", MeshLibrary::Find("MiniRocket"), std::vector{p.yellow, p.orange}, at,
                               Vec3::One() * 1.6f, Vec3{0, random.Range(0.0f, 360.0f), 0});
         if (options.animate) m.AddComponent<Spin>(Vec3{0, 90, 0}, 0.0f);
     };

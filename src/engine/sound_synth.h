@@ -1,8 +1,8 @@
 #pragma once
 // The effects' sounds, made at start-up from a small table of recipes instead of shipped audio
-// files. A recipe is a handful of layers, each one oscillator (or filtered noise) sweeping from
-// one frequency to another under an attack / hold / release envelope; the landing fanfare is
-// four such notes one after the other.
+// files (the game sets the recipes: SetEffectRecipe). A recipe is a handful of layers, each one
+// oscillator (or filtered noise) sweeping from one frequency to another under an attack / hold /
+// release envelope.
 //
 // Every rendered effect starts and ends on a zero sample (the envelope opens from and closes to
 // silence, so a voice never clicks as it starts or runs out) and its peak is scaled to the
@@ -36,6 +36,8 @@ struct SynthRecipe {
     float level = 0.7f;  // peak of the rendered effect, 0..1
 };
 
+// Sets the recipe of `effect` (an effect no recipe was set for is silent: one zero sample).
+void SetEffectRecipe(SoundEffect effect, const SynthRecipe& recipe);
 // The recipe of `effect`.
 const SynthRecipe& EffectRecipe(SoundEffect effect);
 // Seconds from the effect's first sample to its last.

@@ -1,6 +1,5 @@
 // The engine's sound service seen through its recorder (the switches, the clamps, the scale),
-// and the effects' synthesis: every effect starts and ends on zero, peaks at its recipe's level
-// and lasts as long as its recipe says.
+// and the synthesiser on a recipe of its own (the game's recipes are tested with the art).
 #include "engine/audio.h"
 
 #include <gtest/gtest.h>
@@ -96,35 +95,22 @@ TEST(Audio, TheRecorderKeepsItsFirstPlaysAndCountsTheRest) {
     EXPECT_EQ(audio.Of(SoundEffect::Burn).size(), RecordingAudio::kKept / 2);
 }
 
-TEST(SoundSynth, EveryEffectStartsAndEndsOnZeroPeaksAtItsLevelAndLastsItsLength) {
-    for (int rate : {8000, 22050, 48000}) {
-        for (int i = 0; i < kSoundEffectCount; ++i) {
-            const auto effect = static_cast<SoundEffect>(i);
-            SCOPED_TRACE(std::string(SoundEffectName(effect)) + " at " + std::to_string(rate) + " Hz");
-            const std::vector<int16_t> pcm = SynthesiseEffect(effect, rate);
-            ASSERT_GT(pcm.size(), 2u);
-            EXPECT_EQ(pcm.front(), 0);
-            EXPECT_EQ(pcm.back(), 0);
-            // The envelope opens and closes: the first and last millisecond stay well below the peak.
-            int peak = 0;
-            for (int16_t s : pcm) peak = std::max(peak, std::abs(static_cast<int>(s)));
-            const float level = std::min(EffectRecipe(effect).level, 0.95f);
-            EXPECT_NEAR(peak, level * 32767, 2) << "peak";
-            const size_t ms = static_cast<size_t>(rate / 1000);
-            int edge = 0;
-            for (size_t k = 0; k < ms; ++k)
-                edge = std::max(
-                    {edge, std::abs(static_cast<int>(pcm[k])), std::abs(static_cast<int>(pcm[pcm.size() - 1 - k]))});
-            EXPECT_LT(edge, peak / 2) << "a step at the start or the end";
-            EXPECT_NEAR(static_cast<float>(pcm.size()) / static_cast<float>(rate), EffectDuration(effect), 2.0f / rate);
-        }
-    }
-}
-
-TEST(SoundSynth, RenderingIsTheSameEveryTimeAndOutOfRangeRatesAreClamped) {
-    EXPECT_EQ(SynthesiseEffect(SoundEffect::WearFizz, 22050), SynthesiseEffect(SoundEffect::WearFizz, 22050));
-    EXPECT_EQ(SynthesiseEffect(SoundEffect::UiClick, 100), SynthesiseEffect(SoundEffect::UiClick, 8000));
-    EXPECT_EQ(SynthesiseEffect(SoundEffect::UiClick, 1'000'000), SynthesiseEffect(SoundEffect::UiClick, 192000));
+TEST(SoundSynth, ARecipeRendersFromZeroToZeroAtItsLevelAndAnEffectWithoutOneIsSilent) {
+    EXPECT_EQ(SynthesiseEffect(SoundEffect::Landing, 22050), std::vector<int16_t>{0}) << "no recipe set";
+    SynthRecipe tone;
+    tone.layers[0] = {SynthWave::Triangle, 400, 800, 0.05f, 0.01f, 0.1f, 0.1f, 1};
+    tone.layerCount = 1;
+    tone.level = 0.5f;
+    SetEffectRecipe(SoundEffect::Landing, tone);
+    const std::vector<int16_t> pcm = SynthesiseEffect(SoundEffect::Landing, 8000);
+    EXPECT_EQ(pcm.front(), 0);
+    EXPECT_EQ(pcm.back(), 0);
+    int peak = 0;
+    for (int16_t s : pcm) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    EXPECT_NEAR(peak, 0.5f * 32767, 2);
+    EXPECT_NEAR(EffectDuration(SoundEffect::Landing), 0.26f, 1e-5f);
+    EXPECT_NEAR(static_cast<float>(pcm.size()) / 8000.0f, 0.26f, 3.0f / 8000);
+    SetEffectRecipe(SoundEffect::Landing, SynthRecipe{});
 }
 
 }  // namespace

@@ -7,13 +7,13 @@
 
 #include "engine/instantiate.h"
 #include "engine/render/camera.h"
-#include "engine/render/face_textures.h"
 #include "engine/render/light.h"
 #include "engine/render/material_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/scene_loader.h"
+#include "fixtures/stand_in_art.h"
 #include "harness/harness.h"
 
 namespace apogee {
@@ -22,6 +22,7 @@ namespace {
 class RenderFields : public ::testing::Test {
 protected:
     void SetUp() override {
+        test::RegisterStandInArt();
         body = Material::Lit("RocketBody", {1, 1, 1});
         MaterialLibrary::Add("RocketBody", body);
     }
@@ -41,14 +42,14 @@ protected:
 };
 
 TEST_F(RenderFields, MeshRendererWithLibraryAndInlineMaterials) {
-    ASSERT_TRUE(Load(R"({"type": "MeshRenderer", "mesh": "NoseCone", "castShadows": true, "shadowScale": 1.5,
+    ASSERT_TRUE(Load(R"({"type": "MeshRenderer", "mesh": "TwoPart", "castShadows": true, "shadowScale": 1.5,
         "materials": ["RocketBody", {"name": "Face", "shader": "Lit", "color": "#FF8000", "blend": "Alpha",
         "cull": "Off", "colors": {"_EmissionColor": [0.1, 0, 0]}, "floats": {"_Rim": 0.6},
-        "textures": {"_MainTex": "Face_Shocked"}}]})"))
+        "textures": {"_MainTex": "Swatch_3"}}]})"))
         << LastError();
     const MeshRenderer* r = h->Find("P")->GetComponent<MeshRenderer>();
     ASSERT_NE(r, nullptr);
-    EXPECT_EQ(r->GetMesh(), Primitives::Get(PrimitiveType::NoseCone));
+    EXPECT_EQ(r->GetMesh(), test::TwoPartMesh());
     EXPECT_TRUE(r->CastsShadow());
     EXPECT_EQ(r->ShadowScale(), 1.5f);
     ASSERT_EQ(r->SharedMaterials().size(), 2u);
@@ -60,7 +61,7 @@ TEST_F(RenderFields, MeshRendererWithLibraryAndInlineMaterials) {
     EXPECT_EQ(face.Cull(), CullMode::Off);
     EXPECT_EQ(face.GetColor("_EmissionColor"), (Color{0.1f, 0, 0, 1}));
     EXPECT_FLOAT_EQ(face.GetFloat("_Rim"), 0.6f);
-    EXPECT_EQ(face.MainTexture(), FaceTextures::Get(FaceExpression::Shocked));
+    EXPECT_EQ(face.MainTexture(), test::Swatch(3));
 }
 
 TEST_F(RenderFields, CameraLightAndSkyMaterial) {

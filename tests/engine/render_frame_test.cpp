@@ -10,6 +10,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/render_world.h"
+#include "fixtures/stand_in_art.h"
 #include "harness/harness.h"
 
 namespace apogee {
@@ -23,13 +24,17 @@ Camera& LookForward(test::Harness& h) {
     return go.AddComponent<Camera>();
 }
 
-MeshRenderer& Put(test::Harness& h, PrimitiveType mesh, std::shared_ptr<Material> material, Vec3 at) {
+MeshRenderer& Put(test::Harness& h, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material, Vec3 at) {
     GameObject& go = h.Create("Thing");
     go.transform().SetPosition(at);
     auto& r = go.AddComponent<MeshRenderer>();
-    r.SetMesh(Primitives::Get(mesh));
+    r.SetMesh(std::move(mesh));
     r.SetSharedMaterial(std::move(material));
     return r;
+}
+
+MeshRenderer& Put(test::Harness& h, PrimitiveType mesh, std::shared_ptr<Material> material, Vec3 at) {
+    return Put(h, Primitives::Get(mesh), std::move(material), at);
 }
 
 RenderFrame Build(test::Harness& h) {
@@ -89,9 +94,9 @@ TEST(RenderFrame, BatchesSplitOnlyWhereMeshTextureOrStateDiffer) {
     });
     EXPECT_EQ(f.opaque.size(), 2u) << "a uniform differs";
     f = build([&](test::Harness& h) {
-        auto r = &Put(h, PrimitiveType::NoseCone, body, {0, 0, 5});
+        auto r = &Put(h, test::TwoPartMesh(), body, {0, 0, 5});
         r->SetSharedMaterials({body, Material::Lit("Face", Color::White())});
-        Put(h, PrimitiveType::NoseCone, body, {1, 0, 5});
+        Put(h, test::TwoPartMesh(), body, {1, 0, 5});
     });
     EXPECT_EQ(f.opaque.size(), 2u) << "one batch per sub-mesh; the second face joins the body's material";
     EXPECT_EQ(f.instances.size(), 4u);

@@ -2,9 +2,9 @@
 // and the material array swap the character's face relies on.
 #include <gtest/gtest.h>
 
-#include "engine/render/face_textures.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/primitives.h"
+#include "fixtures/stand_in_art.h"
 #include "harness/harness.h"
 
 namespace apogee {
@@ -27,8 +27,8 @@ TEST(Material, NamedPropertiesFallBackAndCountChanges) {
     EXPECT_EQ(sky->Version(), v0 + 4);
     auto face = Material::Lit("Face", Color::White());
     EXPECT_FALSE(face->MainTexture());
-    face->SetMainTexture(FaceTextures::Get(FaceExpression::Doubt));
-    EXPECT_EQ(face->GetTexture("_MainTex"), FaceTextures::Get(FaceExpression::Doubt));
+    face->SetMainTexture(test::Swatch(2));
+    EXPECT_EQ(face->GetTexture("_MainTex"), test::Swatch(2));
     EXPECT_TRUE(face->HasTexture("_MainTex"));
 }
 
@@ -45,7 +45,7 @@ TEST(Material, ClonesAreIndependent) {
 
 MeshRenderer& MakeRenderer(test::Harness& h, std::vector<std::shared_ptr<Material>> materials) {
     auto& r = h.Create("R").AddComponent<MeshRenderer>();
-    r.SetMesh(Primitives::Get(PrimitiveType::NoseCone));
+    r.SetMesh(test::TwoPartMesh());
     r.SetSharedMaterials(std::move(materials));
     return r;
 }
@@ -72,9 +72,9 @@ TEST(MeshRenderer, SharedMaterialChangesReachEveryUserButAnInstanceIsPrivate) {
 TEST(MeshRenderer, SwappingSlotOneThroughACopyOfTheArrayShowsAnotherFace) {
     test::Harness h;
     std::vector<std::shared_ptr<Material>> faces;
-    for (int i = 0; i < kFaceExpressionCount; ++i) {
+    for (int i = 0; i < test::kSwatchCount; ++i) {
         faces.push_back(Material::Lit("Face", Color::White()));
-        faces.back()->SetMainTexture(FaceTextures::Get(static_cast<FaceExpression>(i)));
+        faces.back()->SetMainTexture(test::Swatch(i));
     }
     MeshRenderer& r = MakeRenderer(h, {Material::Lit("Body", {1, 0.3f, 0.3f}), faces[0]});
     for (int emoji : {1, 3, 2, 0}) {
@@ -82,10 +82,10 @@ TEST(MeshRenderer, SwappingSlotOneThroughACopyOfTheArrayShowsAnotherFace) {
         copy[1] = faces[static_cast<size_t>(emoji)];
         r.SetMaterials(copy);
         EXPECT_EQ(r.MaterialForSubMesh(1), faces[static_cast<size_t>(emoji)].get());
-        EXPECT_EQ(r.MaterialForSubMesh(1)->MainTexture(), FaceTextures::Get(static_cast<FaceExpression>(emoji)));
+        EXPECT_EQ(r.MaterialForSubMesh(1)->MainTexture(), test::Swatch(emoji));
     }
     EXPECT_EQ(r.SharedMaterials().size(), 2u);
-    EXPECT_EQ(faces[0]->MainTexture(), FaceTextures::Get(FaceExpression::Normal)) << "the shared faces stay as made";
+    EXPECT_EQ(faces[0]->MainTexture(), test::Swatch(0)) << "the shared faces stay as made";
 }
 
 TEST(MeshRenderer, SubMeshesPastTheArrayUseTheLastMaterial) {

@@ -1,5 +1,5 @@
 // Procedural meshes: shared once, outward-facing, closed where they should be, the sizes the
-// header promises, and the rocket parts' sub-meshes.
+// header promises.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +7,6 @@
 
 #include "engine/render/mesh_builder.h"
 #include "engine/render/primitives.h"
-#include "engine/render/rocket_meshes.h"
 
 namespace apogee {
 namespace {
@@ -135,54 +134,6 @@ TEST(Primitives, FrontFacesWindClockwiseOnScreen) {
         ++facing;
     }
     EXPECT_EQ(facing, 2);
-}
-
-TEST(RocketMeshes, StagesStackAndTheBottomCarriesFinsAndABell) {
-    const Bounds stage = Primitives::Get(PrimitiveType::RocketStage)->LocalBounds();
-    EXPECT_NEAR(stage.Min().y, 0.0f, 1e-4f);
-    EXPECT_NEAR(stage.Max().y, RocketMeshes::kStageHeight, 1e-4f);
-    EXPECT_NEAR(stage.extents.x, 0.53f, 0.03f);
-    const Bounds bottom = Primitives::Get(PrimitiveType::RocketBottom)->LocalBounds();
-    EXPECT_LT(bottom.Min().y, -0.2f);
-    EXPECT_NEAR(bottom.Max().y, RocketMeshes::kStageHeight, 1e-4f);
-    EXPECT_GT(bottom.extents.x, 0.5f);  // the fins reach past the body
-    for (PrimitiveType t : {PrimitiveType::RocketStage, PrimitiveType::RocketBottom, PrimitiveType::MiniRocket}) {
-        const auto m = Primitives::Get(t);
-        EXPECT_EQ(m->SubMeshCount(), 2) << PrimitiveName(t);
-        for (const SubMesh& s : m->SubMeshes()) EXPECT_GT(s.indexCount, 0u) << PrimitiveName(t);
-    }
-    const Bounds mini = Primitives::Get(PrimitiveType::MiniRocket)->LocalBounds();
-    EXPECT_NEAR(mini.Max().y - mini.Min().y, 0.7f, 0.02f);
-}
-
-TEST(RocketMeshes, NoseConeFaceIsSubMeshOneFacingMinusZWithFullUvs) {
-    const auto nose = Primitives::Get(PrimitiveType::NoseCone);
-    ASSERT_EQ(nose->SubMeshCount(), 2);
-    const SubMesh face = nose->SubMeshes()[1];
-    ASSERT_GT(face.indexCount, 0u);
-    Vec3 normalSum;
-    Vec2 lo{1, 1}, hi{0, 0};
-    for (uint32_t i = face.firstIndex; i < face.firstIndex + face.indexCount; ++i) {
-        const Vertex& v = nose->Vertices()[nose->Indices()[i]];
-        normalSum += v.normal;
-        lo = {std::min(lo.x, v.uv.x), std::min(lo.y, v.uv.y)};
-        hi = {std::max(hi.x, v.uv.x), std::max(hi.y, v.uv.y)};
-    }
-    const Vec3 n = normalSum.Normalized();
-    EXPECT_LT(n.z, -0.9f);
-    EXPECT_NEAR(n.x, 0.0f, 0.02f);
-    EXPECT_EQ(lo, (Vec2{0, 0}));
-    EXPECT_EQ(hi, (Vec2{1, 1}));
-    // Left of the face (u = 0) is on the viewer's left (-x) when looking along +z.
-    for (uint32_t i = face.firstIndex; i < face.firstIndex + face.indexCount; ++i) {
-        const Vertex& v = nose->Vertices()[nose->Indices()[i]];
-        if (v.uv.x == 0) {
-            EXPECT_LT(v.position.x, 0);
-        }
-        if (v.uv.x == 1) {
-            EXPECT_GT(v.position.x, 0);
-        }
-    }
 }
 
 TEST(MeshBuilder, OrientsTrianglesByNormalsDropsDegenerateOnesAndKeepsSubMeshes) {

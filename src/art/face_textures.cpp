@@ -1,4 +1,4 @@
-#include "engine/render/face_textures.h"
+#include "art/face_textures.h"
 
 #include <array>
 

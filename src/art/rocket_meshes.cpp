@@ -1,4 +1,4 @@
-#include "engine/render/rocket_meshes.h"
+#include "art/rocket_meshes.h"
 
 #include <cmath>
 
