@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/showcase_scene.h"
 #include "engine/engine.h"
 #include "engine/instantiate.h"
 #include "engine/render/render_world.h"
@@ -20,6 +19,7 @@
 #include "platform/gl/png_image.h"
 #include "runtime/logic_node_mgr.h"
 #include "screens/game_components.h"
+#include "showcase/showcase_scene.h"
 #include "ui/ui_manager.h"
 
 namespace {

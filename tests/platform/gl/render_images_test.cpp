@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/showcase_scene.h"
 #include "art/art_register.h"
 #include "art/face_textures.h"
 #include "engine/render/camera.h"
@@ -24,6 +23,7 @@
 #include "harness/harness.h"
 #include "image_compare.h"
 #include "platform/gl/gl_shaders.h"
+#include "showcase/showcase_scene.h"
 
 namespace apogee {
 namespace {

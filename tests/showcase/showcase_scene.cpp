@@ -1,4 +1,4 @@
-#include "app/showcase_scene.h"
+#include "showcase/showcase_scene.h"
 
 #include <cmath>
 #include <memory>
