@@ -1,10 +1,10 @@
 #pragma once
-// The game's sound effects as synthesiser recipes (engine/sound_synth.h renders them): the
+// The game's sound effects as synthesiser recipes (engine/services/sound_synth.h renders them): the
 // pick-up's chime, the wall's thud, the launch's rumble, the landing fanfare (four notes one after
 // the other) and the rest, one recipe per effect.
 
-#include "engine/audio.h"
-#include "engine/sound_synth.h"
+#include "engine/services/audio.h"
+#include "engine/services/sound_synth.h"
 
 namespace apogee {
 

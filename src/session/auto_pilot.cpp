@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "engine/engine.h"
-#include "engine/transform.h"
+#include "engine/objects/transform.h"
 #include "game/game_config.h"
 #include "gameplay/character_control.h"
 #include "session/run_watch.h"

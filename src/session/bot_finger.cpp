@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "engine/game_object.h"
-#include "engine/transform.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/transform.h"
 #include "engine/ui/rect_transform.h"
 #include "gameplay/character_control.h"
 #include "session/run_watch.h"

@@ -7,7 +7,7 @@
 // taps the result screen's button (next or retry) when `pressResult` is set, so the game goes
 // on to the next attempt by itself.
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace apogee {
 class Engine;

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/transform.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/transform.h"
 #include "game/game_config.h"
 #include "gameplay/character_control.h"
 #include "gameplay/min_rocke.h"

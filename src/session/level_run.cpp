@@ -1,7 +1,7 @@
 #include "session/level_run.h"
 
 #include "engine/engine.h"
-#include "engine/transform.h"
+#include "engine/objects/transform.h"
 #include "game/game_config.h"
 #include "gameplay/character_control.h"
 #include "runtime/object_pool_manager.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/random.h"
 #include "engine/engine.h"
-#include "engine/random.h"
 #include "game/game_config.h"
 
 namespace apogee::tools {

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace apogee {
 class Engine;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "engine/transform.h"
+#include "engine/objects/transform.h"
 #include "gameplay/character_control.h"
 
 namespace apogee::tools {

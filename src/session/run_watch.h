@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "engine/ref.h"
+#include "engine/objects/ref.h"
 
 namespace apogee {
 class CharacterControl;

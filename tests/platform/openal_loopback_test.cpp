@@ -10,8 +10,8 @@
 
 #include "art/effect_recipes.h"
 #include "engine/engine.h"
-#include "engine/engine_log.h"
-#include "engine/sound_synth.h"
+#include "engine/services/engine_log.h"
+#include "engine/services/sound_synth.h"
 #include "platform/openal_audio.h"
 
 namespace apogee {

@@ -5,8 +5,8 @@
 
 #include "art/art_register.h"
 #include "art/face_textures.h"
+#include "engine/core/random.h"
 #include "engine/engine.h"
-#include "engine/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_library.h"

@@ -10,9 +10,9 @@
 
 #include "app/command_line.h"
 #include "engine/engine.h"
-#include "engine/instantiate.h"
 #include "engine/render/render_world.h"
-#include "engine/resources.h"
+#include "engine/scenes/instantiate.h"
+#include "engine/scenes/resources.h"
 #include "engine/ui/ui_register.h"
 #include "platform/gl/egl_offscreen.h"
 #include "platform/gl/gl_renderer.h"

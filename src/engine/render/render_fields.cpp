@@ -1,7 +1,6 @@
 // Field descriptions of the render components and the codecs of their value types.
 #include <nlohmann/json.hpp>
 
-#include "engine/component_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material_library.h"
@@ -10,6 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/register_render.h"
+#include "engine/scenes/component_registry.h"
 
 namespace apogee {
 
