@@ -1,7 +1,7 @@
 #include "camera/camera_fail_state.h"
 
 #include "camera/camera_center.h"
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/tween/tweens.h"
 

@@ -3,8 +3,8 @@
 // the rig keeps following; the camera under the show point takes a short jolt, so the break-up
 // reads as a crash (its pose is back where it was when the shake ends).
 
-#include "engine/ref.h"
-#include "engine/transform.h"
+#include "engine/objects/ref.h"
+#include "engine/objects/transform.h"
 #include "runtime/state_machine_state.h"
 
 namespace apogee {

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "engine/engine.h"
-#include "engine/fields.h"
-#include "engine/transform.h"
+#include "engine/objects/transform.h"
+#include "engine/scenes/fields.h"
 #include "gameplay/character_control.h"
 #include "gameplay/planet.h"
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "engine/component.h"
-#include "engine/game_object.h"
-#include "engine/ref.h"
+#include "engine/objects/component.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/ref.h"
 #include "engine/ui/ui_text.h"
 
 namespace apogee {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/fields.h"
-#include "engine/transform.h"
+#include "engine/objects/transform.h"
+#include "engine/scenes/fields.h"
 #include "engine/ui/rect_transform.h"
 #include "screens/game_info.h"
 #include "screens/text_fit.h"

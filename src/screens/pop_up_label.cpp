@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/transform.h"
 #include "engine/render/camera.h"
-#include "engine/transform.h"
+#include "engine/scenes/fields.h"
 #include "engine/ui/ui_text.h"
 
 namespace apogee {

@@ -1,6 +1,6 @@
 #include "screens/screens_register.h"
 
-#include "engine/component_registry.h"
+#include "engine/scenes/component_registry.h"
 #include "screens/climb_gauge.h"
 #include "screens/fuel_progress.h"
 #include "screens/game_guide.h"

@@ -1,7 +1,7 @@
 #include "screens/ui_hom_panel.h"
 
-#include "engine/fields.h"
-#include "engine/transform.h"
+#include "engine/objects/transform.h"
+#include "engine/scenes/fields.h"
 #include "engine/ui/rect_transform.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"

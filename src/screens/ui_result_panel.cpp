@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 #include "gameplay/character_control.h"
 #include "gameplay/planet.h"
 #include "runtime/game_even_key.h"

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/game_object.h"
-#include "engine/instantiate.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/resources.h"
-#include "engine/transform.h"
+#include "engine/scenes/instantiate.h"
+#include "engine/scenes/resources.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "gameplay/character_control.h"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/transform.h"
 #include "engine/render/render_world.h"
-#include "engine/transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_image.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
 #include "engine/ui/ui_text.h"
 #include "gameplay/character_control.h"
 #include "moments/moment_game.h"
