@@ -15,7 +15,7 @@ WHITE = "#FFFFFF"
 PINK = "#D42A55"  # deep enough for white text (4.8:1)
 GREEN = "#3CCB6B"
 GREEN_DEEP = "#16804A"  # white text on it 4.9:1
-BLUE = "#4DA3FF"
+BLUE = "#2767C9"  # white text on it 5.4:1
 PURPLE = "#7B6CF6"
 GOLD = "#FFC83D"
 ORANGE = "#FF8C42"
@@ -263,7 +263,7 @@ gm_panel = node("GMPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True), [
             slider,
             round_button("AddBtn", "addBtn", (1, 0.5), (0, 0), 150, BLUE, glyph="+"),
         ], pos=(0, -220)),
-        pill_button("StipBtn", "stipBtn", "Go Level 1", (0.5, 1), (0, -440), (680, 160), GREEN, 72,
+        pill_button("StipBtn", "stipBtn", "Go Level 1", (0.5, 1), (0, -440), (680, 160), GREEN_DEEP, 72,
                     caption_id="stipText"),
         pill_button("HideUIBtn", "hideUIBtn", "Hide UI", (0.5, 1), (0, -650), (680, 160), BLUE, 72,
                     caption_id="hideUIText"),

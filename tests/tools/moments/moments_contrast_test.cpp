@@ -20,6 +20,7 @@
 #include "platform/gl/gl_renderer.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"
+#include "screens/ui_hom_panel.h"
 #include "screens/ui_setting_panel.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
@@ -189,6 +190,16 @@ TEST_F(Moments, ContrastResultScreens) {
         game.StepSeconds(4.5f);  // the result 2 s later, the ruler's count done
         ExpectLegible(game, success ? "success result" : "failure result", 2);
     }
+}
+
+TEST_F(Moments, ContrastDebugScreen) {
+    if (!Context().renderer) GTEST_SKIP() << "no offscreen GL here: " << Context().error;
+    if (!UIHomPanel::kShowsDebugButton) GTEST_SKIP() << "this build has no debug button";
+    MomentGame game(kWidth, kHeight);
+    ASSERT_TRUE(game.Launch());
+    game.TapOn("HomePanel/GMBtn");
+    game.StepSeconds(0.5f);
+    ExpectLegible(game, "debug", 5);
 }
 
 TEST_F(Moments, ContrastSettingsScreen) {

@@ -8,6 +8,7 @@
 #include "moments/moment_game.h"
 #include "moments_fixture.h"
 #include "screens/run_pause.h"
+#include "screens/ui_hom_panel.h"
 
 namespace apogee {
 namespace {
@@ -22,6 +23,8 @@ TEST_F(Moments, PanelsOpenMidRunPauseTheRun) {
     for (const Case& c : {Case{"HomePanel/SettingBtn", "SettingPanel/Card/CloseBtn"},
                           Case{"HomePanel/GMBtn", "GMPanel/Card/CloseBtn"}}) {
         SCOPED_TRACE(c.button);
+        if (std::string(c.button) == "HomePanel/GMBtn" && !UIHomPanel::kShowsDebugButton)
+            continue;  // not in this build
         MomentGame game(720, 1280);
         ASSERT_TRUE(game.Launch());
         game.TapOpenScreen();
