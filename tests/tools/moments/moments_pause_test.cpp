@@ -45,6 +45,25 @@ TEST_F(Moments, PanelsOpenMidRunPauseTheRun) {
     }
 }
 
+// The debug panel's level jump reloads the play scene from under the pause: the new scene runs.
+TEST_F(Moments, ALevelJumpFromThePausedRunLeavesTimeRunning) {
+    if (!UIHomPanel::kShowsDebugButton) GTEST_SKIP() << "this build has no debug button";
+    MomentGame game(720, 1280);
+    ASSERT_TRUE(game.Launch());
+    game.TapOpenScreen();
+    game.StepSeconds(0.5f);
+    game.TapOn("HomePanel/GMBtn");
+    game.StepSeconds(0.3f);
+    ASSERT_EQ(game.engine().time().TimeScale(), 0.0f);
+    game.TapOn("GMPanel/Card/StipBtn");
+    game.Step(6);  // GameRetry, the reload, the new scene's start
+    EXPECT_EQ(game.engine().time().TimeScale(), 1.0f);
+    EXPECT_EQ(RunPause::Holders(), 0);
+    const double before = game.engine().time().GameTimePrecise();
+    game.Step(10);
+    EXPECT_GT(game.engine().time().GameTimePrecise(), before);
+}
+
 TEST_F(Moments, TogglesWorkWhileTheRunIsPaused) {
     MomentGame game(720, 1280);
     ASSERT_TRUE(game.Launch());
