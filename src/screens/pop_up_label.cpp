@@ -7,6 +7,7 @@
 #include "engine/objects/transform.h"
 #include "engine/render/camera.h"
 #include "engine/scenes/fields.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/ui_text.h"
 
 namespace apogee {
@@ -25,6 +26,12 @@ std::vector<PopUpLabel*>& Scratch() {
 Vec3 PopUpLabel::VisibleCenter() const {
     const Transform& self = transform();
     return self.ChildCount() > 0 ? self.GetChild(0)->Position() : self.Position();
+}
+
+bool PopUpLabel::Shown() const {
+    // A label faded out (its group's alpha) takes no room, though its pool keeps it a while.
+    const CanvasGroup* group = gameObject().GetComponent<CanvasGroup>();
+    return gameObject().ActiveInHierarchy() && (!group || group->Alpha() > 0.05f);
 }
 
 UiText* PopUpLabel::Text() const { return gameObject().GetComponentInChildren<UiText>(true); }
@@ -60,7 +67,7 @@ void PopUpLabel::LateUpdate() {
         box(mine, lo, hi);
         float lift = 0;  // screen pixels
         for (const PopUpLabel* other : labels) {
-            if (other == this || !other->m_placed || !other->gameObject().ActiveInHierarchy()) continue;
+            if (other == this || !other->m_placed || !other->Shown()) continue;
             Vec3 olo, ohi;
             box(other->VisibleCenter(), olo, ohi);
             if (lo.x < ohi.x && olo.x < hi.x && lo.y < ohi.y && olo.y < hi.y) lift = std::fmax(lift, ohi.y - lo.y);

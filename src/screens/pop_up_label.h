@@ -30,6 +30,7 @@ public:
     static void Describe(Fields<PopUpLabel>& f);
 
 private:
+    bool Shown() const;
     UiText* Text() const;
     bool m_placed = true;
 };
