@@ -189,20 +189,42 @@ NativeAnalytics::Send NativeAnalytics::Round(HttpPoster& poster, double timeoutS
             ++m_delivered;
             continue;
         }
-        if (result.status >= 400 && result.status < 500) {
-            // The collector will never take this batch: keeping it would block every later one.
-            Emit(LogLevel::Warning, "Analytics: the collector refused a batch of " +
-                                        std::to_string(batch.records.size()) + " events (HTTP " +
-                                        std::to_string(result.status) + "); the batch is dropped");
-            if (!m_upload->Remove(batch)) return Send::Failed;
+        if (result.status == 400 || result.status == 413) {
+            // Something in the batch will never be taken: send its records one at a time, so only
+            // the one refused goes.
+            const Send singles = SendOneByOne(poster, timeoutSeconds, batch.records.size());
+            if (singles == Send::Failed) return Send::Failed;
             continue;
         }
+        // 401/403/404 (a collector set up wrong), 408, 429, 5xx and no answer: the batch stays and
+        // the next round waits longer; a misconfigured collector must not eat the records.
         if (m_failures == 0) {
             const std::string why = result.status ? "HTTP " + std::to_string(result.status) : result.error;
-            Emit(LogLevel::Info, "Analytics: the collector did not take a batch (" + why + "); it stays queued");
+            Emit(result.status == 401 || result.status == 403 ? LogLevel::Warning : LogLevel::Info,
+                 "Analytics: the collector did not take a batch (" + why + "); it stays queued");
         }
         return Send::Failed;
     }
+}
+
+NativeAnalytics::Send NativeAnalytics::SendOneByOne(HttpPoster& poster, double timeoutSeconds, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        AnalyticsQueue::Batch one;
+        if (!m_upload->Peek(1, one)) return Send::Failed;
+        if (one.records.empty()) return Send::Sent;
+        const HttpResult result =
+            poster.Post(m_url, analytics::BatchJson(one.records, one.dropped), timeoutSeconds, &m_abortAt);
+        if (result.status == 400 || result.status == 413) {
+            Emit(LogLevel::Warning, "Analytics: the collector refused a record (HTTP " + std::to_string(result.status) +
+                                        "); that record is dropped: " + one.records[0].substr(0, 200));
+        } else if (result.status < 200 || result.status >= 300) {
+            return Send::Failed;
+        }
+        if (!m_upload->Remove(one)) return Send::Failed;
+        std::lock_guard lock(m_mutex);
+        if (result.status < 300) ++m_delivered;
+    }
+    return Send::Sent;
 }
 
 void NativeAnalytics::Work() {

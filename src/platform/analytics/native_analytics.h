@@ -8,9 +8,10 @@
 // one that sent (so the first report after a quiet spell goes at once); at once on
 // Flush (the game pauses); at destruction one last try of at most `quitSeconds` (1 s). A round
 // sends batch after batch until the queue is empty or a send fails.
-// What an answer does: 2xx removes the batch; a network error or a 5xx keeps it and the next
-// round waits twice as long as the last (from 2 x interval up to `maxBackoff`, 5 min); a 4xx
-// drops that batch with one warning line.
+// What an answer does: 2xx removes the batch; 400 or 413 sends its records again one at a time
+// and drops only a record refused on its own (one warning naming it); anything else (401, 403,
+// 404, 408, 429, 5xx, no answer) keeps the batch and the next round waits twice as long as the
+// last (from 2 x interval up to `maxBackoff`, 5 min).
 //
 // The collector URL is empty by default (records stay in the capped queue). Only http:// and
 // https:// are sent to; any other URL is refused with one warning and records stay queued.
@@ -89,6 +90,9 @@ private:
     // Sends batches until the queue is empty or a send fails; called without the lock held.
     // Nothing: the queue was empty (the cadence only counts rounds that sent).
     Send Round(HttpPoster& poster, double timeoutSeconds);
+    // After a 400 or 413: the next `count` records one per request; a record refused again is
+    // dropped with a warning naming it, any other failure ends the round with it kept.
+    Send SendOneByOne(HttpPoster& poster, double timeoutSeconds, size_t count);
 
     NativeAnalyticsDef m_def;
     std::string m_session;
