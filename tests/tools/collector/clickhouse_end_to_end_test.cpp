@@ -97,10 +97,11 @@ std::vector<std::string> InClickHouse(RunningClickHouse& ch, const std::string& 
     return out;
 }
 
+// What the device recorded: its first start's first_open, then every report the game made.
 std::vector<std::string> Played(const std::vector<AnalyticsReport>& made) {
-    std::vector<std::string> out;
+    std::vector<std::string> out{"1 app first_open"};
     for (size_t i = 0; i < made.size(); ++i)
-        out.push_back(std::to_string(i + 1) + " " + made[i].sdk + " " + made[i].event +
+        out.push_back(std::to_string(i + 2) + " " + made[i].sdk + " " + made[i].event +
                       (made[i].level.empty() ? "" : " " + made[i].level));
     return out;
 }
@@ -136,7 +137,7 @@ TEST(ClickHouseEndToEnd, PlayedLevelsArriveOnceThroughKillsOfClickHouseAndTheCol
     const auto inClickHouse = [&] {
         return Count(ch, "SELECT count() FROM apogee.events FINAL WHERE session = '" + session + "'");
     };
-    const auto made = [&] { return static_cast<int64_t>(game.Made().size()); };
+    const auto made = [&] { return static_cast<int64_t>(game.Made().size()) + 1; };  // and first_open
 
     // Two levels with everyone up.
     game.PlayAttempt();

@@ -64,10 +64,12 @@ TEST(CollectorEndToEnd, TwoAttemptsArriveInOrderAndWaitWhileTheCollectorIsDown) 
     game->PlayAttempt();
     game->PressResultButton();
     game->PlayAttempt();
-    const std::vector<std::string> twoAttempts{
-        "1 app app_init",        "2 app app_activate",      "3 progression progression_init",
-        "4 level game_start",    "5 level level_start 1",   "6 level level_complete 1",
-        "7 level level_start 2", "8 level level_complete 2"};
+    // The device's first start: first_open comes before the game's own reports.
+    const std::vector<std::string> twoAttempts{"1 app first_open",         "2 app app_init",
+                                               "3 app app_activate",       "4 progression progression_init",
+                                               "5 level game_start",       "6 level level_start 1",
+                                               "7 level level_complete 1", "8 level level_start 2",
+                                               "9 level level_complete 2"};
     std::vector<AnalyticsRecord> events = collector.WaitForEvents(twoAttempts.size());
     EXPECT_EQ(Described(events), twoAttempts);
     for (const AnalyticsRecord& e : events) {
@@ -86,12 +88,12 @@ TEST(CollectorEndToEnd, TwoAttemptsArriveInOrderAndWaitWhileTheCollectorIsDown) 
     ASSERT_TRUE(WaitUntil([&] { return game->Backend().Rounds() >= roundsBefore + 2; }))
         << "the uploader did not try again";
     game->Backend().DeliverLog();  // the worker's lines reach the log on the game thread
-    EXPECT_EQ(Described(Queued(queuePath)), std::vector<std::string>{"9 level level_start 3"});
+    EXPECT_EQ(Described(Queued(queuePath)), std::vector<std::string>{"10 level level_start 3"});
     EXPECT_TRUE(game->h().HasLineContaining("the collector did not take a batch"));
     ASSERT_TRUE(collector.Restart());
     events = collector.WaitForEvents(twoAttempts.size() + 1);
     ASSERT_EQ(events.size(), twoAttempts.size() + 1);
-    EXPECT_EQ(Described({events.back()}), std::vector<std::string>{"9 level level_start 3"});
+    EXPECT_EQ(Described({events.back()}), std::vector<std::string>{"10 level level_start 3"});
     ASSERT_TRUE(WaitUntil([&] { return Queued(queuePath).empty(); }));
 
     // Down again for the third attempt, and the game quits before the collector returns: the
@@ -102,7 +104,7 @@ TEST(CollectorEndToEnd, TwoAttemptsArriveInOrderAndWaitWhileTheCollectorIsDown) 
     const std::vector<AnalyticsRecord> waiting = Queued(queuePath);
     ASSERT_EQ(waiting.size(), 1u) << "the third attempt's result";
     EXPECT_EQ(waiting[0].session, firstSession);
-    EXPECT_EQ(waiting[0].seq, 10);
+    EXPECT_EQ(waiting[0].seq, 11);
     EXPECT_EQ(waiting[0].level, "3");
     EXPECT_EQ(collector.Store().Events().size(), twoAttempts.size() + 1);
 
@@ -120,9 +122,9 @@ TEST(CollectorEndToEnd, TwoAttemptsArriveInOrderAndWaitWhileTheCollectorIsDown) 
     events = collector.WaitForEvents(twoAttempts.size() + 2 + relaunch.size());
     ASSERT_EQ(events.size(), twoAttempts.size() + 2 + relaunch.size());
     EXPECT_EQ(events[twoAttempts.size() + 1].session, firstSession);
-    EXPECT_EQ(events[twoAttempts.size() + 1].seq, 10);
+    EXPECT_EQ(events[twoAttempts.size() + 1].seq, 11);
     const std::vector<AnalyticsRecord> first = OfSession(events, firstSession);
-    ASSERT_EQ(first.size(), 10u);
+    ASSERT_EQ(first.size(), 11u);
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].seq, static_cast<int64_t>(i + 1));
     EXPECT_EQ(Described(OfSession(events, secondSession)), relaunch);
     ASSERT_TRUE(WaitUntil([&] { return Queued(queuePath).empty(); }));

@@ -32,6 +32,8 @@ struct Backend {
         def.folder = folder;
         def.url = url;
         def.session = "upload-test";
+        // An installation that has started before: no first_open among the records counted here.
+        def.install = "0123456789abcdef0123456789abcdef";
         def.interval = 0.02;
         def.maxBackoff = 0.08;
         def.log = [this](LogLevel, std::string_view text) { lines.emplace_back(text); };
