@@ -1,13 +1,24 @@
 // The browser side of the web analytics backend (web_analytics.h): the localStorage queue and
-// the uploader. Linked with --js-library. The queue is one item holding
+// the uploader. Linked with --js-library. Each page keeps its own queue, the item
+// "apogee.analytics.<session>" holding
 //   {"v":1,"next":<id of the next record>,"dropped":<count>,"events":[[<id>,"<record text>"],...]}
 // kept in memory and written through on every change (setItem replaces it whole, so a page killed
-// at any moment leaves the old or the new queue, never half of one).
+// at any moment leaves the old or the new queue, never half of one). Two tabs of the site never
+// write the same item. A page shows it is alive by holding the Web Lock
+// "apogee.analytics.owner.<session>" while it runs, and by a heartbeat item "<queue>.beat" (the
+// time, every 2 s); a page that finds another's queue whose owner is gone (its lock not held, or
+// where the browser has no Web Locks its heartbeat 5 minutes old) takes its records into its own
+// queue, saves that, and only then removes the other item: a page killed in between leaves the
+// records in both, and the collector keeps each (session, sequence) once. With Web Locks the taking
+// over runs under one lock ("apogee.analytics.adopt"), so only one page takes a queue; without
+// them a page first marks the queue as claimed and takes it only if the mark is still its own a
+// moment later. The single queue older builds kept ("apogee.analytics") is taken over the same way.
 
 mergeInto(LibraryManager.library, {
     $apogeeAnalytics__deps: ['$stringToNewUTF8', 'free'],
     $apogeeAnalytics: {
         key: "",
+        prefix: "",  // the queues' common name; each page's is prefix + "." + session
         url: "",
         maxEvents: 0,
         maxBytes: 0,
@@ -29,6 +40,13 @@ mergeInto(LibraryManager.library, {
         // A batch carrying the drop count is unanswered: later ones carry 0, so a count taken off
         // by one answer is never taken off twice.
         dropCarried: false,
+        // After a 400 or 413, this many records go one per request, so only one refused alone
+        // is dropped.
+        singles: 0,
+        beatMs: 2000,
+        // A queue whose heartbeat is this old has no page behind it (Web Locks not available).
+        staleMs: 300000,
+        adopting: false,
 
         line: function (level, text) {
             var p = stringToNewUTF8(text);
@@ -49,16 +67,8 @@ mergeInto(LibraryManager.library, {
             }
             return n;
         },
-        load: function () {
-            var a = apogeeAnalytics, text = null;
-            a.queue = {v: 1, next: 1, dropped: 0, events: []};
-            try {
-                text = window.localStorage.getItem(a.key);
-            } catch (e) {
-                a.storageRefused("read");
-                return;
-            }
-            if (text === null) return;
+        // The queue a stored text holds, or null when it is not one.
+        parseQueue: function (text) {
             var q = null;
             try {
                 q = JSON.parse(text);
@@ -76,15 +86,147 @@ mergeInto(LibraryManager.library, {
                 }
                 valid = valid && q.next > last;
             }
-            if (!valid) {
+            return valid ? {v: 1, next: q.next, dropped: q.dropped, events: q.events} : null;
+        },
+        load: function () {
+            var a = apogeeAnalytics, text = null;
+            a.queue = {v: 1, next: 1, dropped: 0, events: []};
+            try {
+                text = window.localStorage.getItem(a.key);
+            } catch (e) {
+                a.storageRefused("read");
+                return;
+            }
+            if (text === null) return;
+            var q = a.parseQueue(text);
+            if (!q) {
                 a.line(1, "Analytics: the queue in localStorage item \"" + a.key +
                     "\" is not readable; it is replaced by an empty one");
                 a.save();
                 return;
             }
-            a.queue = {v: 1, next: q.next, dropped: q.dropped, events: q.events};
+            a.queue = q;
             for (var j = 0; j < q.events.length; j++) a.bytes += a.utf8Length(q.events[j][1]);
             if (a.trim()) a.save();
+        },
+        ownerLock: function (key) {
+            return apogeeAnalytics.prefix + ".owner." + key.slice(apogeeAnalytics.prefix.length + 1);
+        },
+        beat: function () {
+            var a = apogeeAnalytics;
+            try {
+                window.localStorage.setItem(a.key + ".beat", String(Date.now()));
+            } catch (e) {
+            }
+        },
+        beatAge: function (key) {
+            var t = NaN;
+            try {
+                t = Number(window.localStorage.getItem(key + ".beat"));
+            } catch (e) {
+            }
+            return Number.isFinite(t) && t > 0 ? Date.now() - t : Infinity;
+        },
+        // Other pages' queues in this site's storage (and the older builds' single one).
+        otherQueues: function () {
+            var a = apogeeAnalytics, out = [];
+            try {
+                var storage = window.localStorage;
+                for (var i = 0; i < storage.length; i++) {
+                    var k = storage.key(i);
+                    if (k === a.key || k === null) continue;
+                    if (k === a.prefix) {
+                        out.push(k);
+                        continue;
+                    }
+                    if (k.indexOf(a.prefix + ".") !== 0 || k.indexOf(".", a.prefix.length + 1) >= 0) continue;
+                    out.push(k);
+                }
+            } catch (e) {
+            }
+            return out;
+        },
+        // Looks for queues whose page is gone and takes them over.
+        adoptOrphans: function () {
+            var a = apogeeAnalytics;
+            if (a.adopting || a.storageFailed) return;
+            var keys = a.otherQueues();
+            if (keys.length === 0) return;
+            var locks = typeof navigator !== "undefined" && navigator.locks;
+            if (locks && typeof locks.query === "function" && typeof locks.request === "function") {
+                a.adopting = true;
+                locks.query().then(function (state) {
+                    var alive = {};
+                    (state.held || []).concat(state.pending || []).forEach(function (l) {
+                        alive[l.name] = true;
+                    });
+                    // A second of grace: a page that has just started may not hold its lock yet.
+                    var orphans = keys.filter(function (k) {
+                        return k === a.prefix || (!alive[a.ownerLock(k)] && a.beatAge(k) > 1000);
+                    });
+                    if (orphans.length === 0) return null;
+                    return locks.request(a.prefix + ".adopt", {ifAvailable: true}, function (lock) {
+                        if (lock) orphans.forEach(a.adopt);
+                    });
+                }).then(function () {
+                    a.adopting = false;
+                }, function () {
+                    a.adopting = false;
+                });
+                return;
+            }
+            // No Web Locks: a queue with no heartbeat for 5 minutes, claimed and taken if the claim
+            // still stands a moment later.
+            keys.filter(function (k) {
+                return k === a.prefix || a.beatAge(k) > a.staleMs;
+            }).forEach(function (k) {
+                var mine = a.key + " " + Date.now() + " " + Math.random();
+                try {
+                    window.localStorage.setItem(k + ".claim", mine);
+                } catch (e) {
+                    return;
+                }
+                setTimeout(function () {
+                    var claim = null;
+                    try {
+                        claim = window.localStorage.getItem(k + ".claim");
+                    } catch (e) {
+                    }
+                    if (claim === mine) a.adopt(k);
+                }, 250);
+            });
+        },
+        // Takes the records of another page's queue `k` into this one, then removes it.
+        adopt: function (k) {
+            var a = apogeeAnalytics, text = null;
+            try {
+                text = window.localStorage.getItem(k);
+            } catch (e) {
+                return;
+            }
+            if (text !== null) {
+                var q = a.parseQueue(text);
+                if (!q) {
+                    a.line(1, "Analytics: the queue in localStorage item \"" + k + "\" is not readable; it is removed");
+                } else {
+                    for (var i = 0; i < q.events.length; i++) {
+                        a.queue.events.push([a.queue.next++, q.events[i][1]]);
+                        a.bytes += a.utf8Length(q.events[i][1]);
+                    }
+                    a.queue.dropped += q.dropped;
+                    a.trim();
+                    a.save();
+                    if (a.storageFailed) return;  // not saved here: it stays where it was
+                }
+            }
+            try {
+                var storage = window.localStorage;
+                storage.removeItem(k);
+                storage.removeItem(k + ".beat");
+                storage.removeItem(k + ".claim");
+            } catch (e) {
+            }
+            a.schedule();
         },
         storageRefused: function (what) {
             var a = apogeeAnalytics;
@@ -178,8 +320,11 @@ mergeInto(LibraryManager.library, {
         round: function () {
             var a = apogeeAnalytics;
             if (a.inFlight || !a.url) return;
-            var b = a.batch(a.batchEvents, Infinity, 0);
-            if (!b) return;
+            var b = a.batch(a.singles > 0 ? 1 : a.batchEvents, Infinity, 0);
+            if (!b) {
+                a.singles = 0;
+                return;
+            }
             if (typeof fetch !== "function") {
                 // No answer can be read without fetch: a batch the browser took counts as sent.
                 if (a.beacon(b.body)) a.remove(b);
@@ -199,25 +344,37 @@ mergeInto(LibraryManager.library, {
             var a = apogeeAnalytics;
             if (status >= 200 && status < 300) {
                 a.remove(b);
-            } else if (status >= 400 && status < 500) {
-                // The collector will never take this batch: keeping it would block every later one.
-                a.line(1, "Analytics: the collector refused a batch of " + b.count + " events (HTTP " + status +
-                    "); the batch is dropped");
-                a.remove(b);
+                if (a.singles > 0) a.singles -= b.count;
+            } else if (status === 400 || status === 413) {
+                if (b.count > 1) {
+                    // Something in the batch will never be taken: its records go one at a time.
+                    if (b.dropped > 0) a.dropCarried = false;
+                    a.singles = b.count;
+                } else {
+                    var text = "";
+                    for (var i = 0; i < a.queue.events.length; i++)
+                        if (a.queue.events[i][0] === b.lastId) text = a.queue.events[i][1];
+                    a.line(1, "Analytics: the collector refused a record (HTTP " + status +
+                        "); that record is dropped: " + text.slice(0, 200));
+                    a.remove(b);
+                    if (a.singles > 0) a.singles--;
+                }
             } else {
-                a.failed("HTTP " + status, b);
+                // 401/403/404 (a collector set up wrong), 408, 429, 5xx: the batch stays, the next
+                // round waits longer; a misconfigured collector must not eat the records.
+                a.failed("HTTP " + status, b, status === 401 || status === 403 ? 1 : 0);
                 return;
             }
             a.failures = 0;
-            a.nextRoundAt = Date.now() + a.intervalMs;
+            a.nextRoundAt = a.singles > 0 ? 0 : Date.now() + a.intervalMs;
             if (a.queue.events.length > 0 && !a.timer) a.round();
         },
         // `b`: the batch that was not taken (its drop count is free to travel again).
-        failed: function (why, b) {
+        failed: function (why, b, level) {
             var a = apogeeAnalytics;
             if (b && b.dropped > 0) a.dropCarried = false;
             if (a.failures === 0)
-                a.line(0, "Analytics: the collector did not take a batch (" + why + "); it stays queued");
+                a.line(level || 0, "Analytics: the collector did not take a batch (" + why + "); it stays queued");
             a.failures++;
             a.nextRoundAt = Date.now() + Math.min(a.maxBackoffMs, a.intervalMs * Math.pow(2, Math.min(a.failures, 30)));
             a.schedule();
@@ -253,7 +410,7 @@ mergeInto(LibraryManager.library, {
                 return;
             }
             request.then(function (r) {
-                if (r.status >= 200 && r.status < 500) a.answer(b, r.status);
+                if (r.status >= 200 && r.status < 300) a.answer(b, r.status);
                 else if (b.dropped > 0) a.dropCarried = false;
             }, viaBeacon);
         },
@@ -277,6 +434,7 @@ mergeInto(LibraryManager.library, {
     apogee_analytics_install: function (key, url, maxEvents, maxBytes, batchEvents, schema, intervalMs, maxBackoffMs) {
         var a = apogeeAnalytics;
         a.key = UTF8ToString(key);
+        a.prefix = a.key.slice(0, a.key.lastIndexOf("."));
         a.url = UTF8ToString(url);
         a.maxEvents = maxEvents;
         a.maxBytes = maxBytes;
@@ -285,6 +443,22 @@ mergeInto(LibraryManager.library, {
         a.intervalMs = intervalMs;
         a.maxBackoffMs = maxBackoffMs;
         a.load();
+        // Alive from now: the lock first, so another page that sees the heartbeat sees the lock.
+        try {
+            if (typeof navigator !== "undefined" && navigator.locks && typeof navigator.locks.request === "function")
+                navigator.locks.request(a.ownerLock(a.key), function () {
+                    return new Promise(function () {});
+                }).catch(function () {});
+        } catch (e) {
+        }
+        a.beat();
+        setInterval(function () {
+            a.beat();
+            a.adoptOrphans();
+        }, a.beatMs);
+        a.adoptOrphans();
+        // For tests and a look from the console: which item is this page's queue.
+        window.apogeeAnalyticsQueueKey = a.key;
         var hidden = function () {
             a.sendNow();
         };
@@ -296,6 +470,45 @@ mergeInto(LibraryManager.library, {
         // Records of earlier visits wait too: the first round goes at once.
         a.nextRoundAt = 0;
         a.schedule();
+    },
+
+    apogee_analytics_install_id__deps: ['$stringToNewUTF8'],
+    apogee_analytics_install_id: function (key, created) {
+        var k = UTF8ToString(key), id = null;
+        try {
+            id = window.localStorage.getItem(k);
+        } catch (e) {
+        }
+        if (!/^[0-9a-f]{32}$/.test(id || "")) {
+            var bytes = new Uint8Array(16);
+            crypto.getRandomValues(bytes);
+            id = "";
+            for (var i = 0; i < 16; i++) id += (bytes[i] < 16 ? "0" : "") + bytes[i].toString(16);
+            try {
+                window.localStorage.setItem(k, id);
+            } catch (e) {
+            }
+            HEAP32[created >> 2] = 1;
+        }
+        return stringToNewUTF8(id);
+    },
+
+    apogee_analytics_os__deps: ['$stringToNewUTF8'],
+    apogee_analytics_os: function () {
+        var ua = navigator.userAgent || "";
+        var p = (navigator.userAgentData && navigator.userAgentData.platform) || navigator.platform || "";
+        var os = "other";
+        if (/android/i.test(ua) || /android/i.test(p)) os = "android";
+        else if (/iphone|ipad|ipod/i.test(ua) || (/mac/i.test(p) && navigator.maxTouchPoints > 1)) os = "ios";
+        else if (/mac/i.test(p)) os = "macos";
+        else if (/win/i.test(p)) os = "windows";
+        else if (/linux/i.test(p) || /linux/i.test(ua)) os = "linux";
+        return stringToNewUTF8(os);
+    },
+
+    apogee_analytics_language__deps: ['$stringToNewUTF8'],
+    apogee_analytics_language: function () {
+        return stringToNewUTF8(String(navigator.language || ""));
     },
 
     apogee_analytics_push__deps: ['$apogeeAnalytics'],
