@@ -4,15 +4,7 @@
 //   {"v":1,"next":<id of the next record>,"dropped":<count>,"events":[[<id>,"<record text>"],...]}
 // kept in memory and written through on every change (setItem replaces it whole, so a page killed
 // at any moment leaves the old or the new queue, never half of one). Two tabs of the site never
-// write the same item. A page shows it is alive by holding the Web Lock
-// "apogee.analytics.owner.<session>" while it runs, and by a heartbeat item "<queue>.beat" (the
-// time, every 2 s); a page that finds another's queue whose owner is gone (its lock not held, or
-// where the browser has no Web Locks its heartbeat 5 minutes old) takes its records into its own
-// queue, saves that, and only then removes the other item: a page killed in between leaves the
-// records in both, and the collector keeps each (session, sequence) once. With Web Locks the taking
-// over runs under one lock ("apogee.analytics.adopt"), so only one page takes a queue; without
-// them a page first marks the queue as claimed and takes it only if the mark is still its own a
-// moment later. The single queue older builds kept ("apogee.analytics") is taken over the same way.
+// write the same item; web_analytics_tabs.js takes over the queues of tabs that are gone.
 
 mergeInto(LibraryManager.library, {
     $apogeeAnalytics__deps: ['$stringToNewUTF8', 'free'],
@@ -43,10 +35,6 @@ mergeInto(LibraryManager.library, {
         // After a 400 or 413, this many records go one per request, so only one refused alone
         // is dropped.
         singles: 0,
-        beatMs: 2000,
-        // A queue whose heartbeat is this old has no page behind it (Web Locks not available).
-        staleMs: 300000,
-        adopting: false,
 
         line: function (level, text) {
             var p = stringToNewUTF8(text);
@@ -108,125 +96,6 @@ mergeInto(LibraryManager.library, {
             a.queue = q;
             for (var j = 0; j < q.events.length; j++) a.bytes += a.utf8Length(q.events[j][1]);
             if (a.trim()) a.save();
-        },
-        ownerLock: function (key) {
-            return apogeeAnalytics.prefix + ".owner." + key.slice(apogeeAnalytics.prefix.length + 1);
-        },
-        beat: function () {
-            var a = apogeeAnalytics;
-            try {
-                window.localStorage.setItem(a.key + ".beat", String(Date.now()));
-            } catch (e) {
-            }
-        },
-        beatAge: function (key) {
-            var t = NaN;
-            try {
-                t = Number(window.localStorage.getItem(key + ".beat"));
-            } catch (e) {
-            }
-            return Number.isFinite(t) && t > 0 ? Date.now() - t : Infinity;
-        },
-        // Other pages' queues in this site's storage (and the older builds' single one).
-        otherQueues: function () {
-            var a = apogeeAnalytics, out = [];
-            try {
-                var storage = window.localStorage;
-                for (var i = 0; i < storage.length; i++) {
-                    var k = storage.key(i);
-                    if (k === a.key || k === null) continue;
-                    if (k === a.prefix) {
-                        out.push(k);
-                        continue;
-                    }
-                    if (k.indexOf(a.prefix + ".") !== 0 || k.indexOf(".", a.prefix.length + 1) >= 0) continue;
-                    out.push(k);
-                }
-            } catch (e) {
-            }
-            return out;
-        },
-        // Looks for queues whose page is gone and takes them over.
-        adoptOrphans: function () {
-            var a = apogeeAnalytics;
-            if (a.adopting || a.storageFailed) return;
-            var keys = a.otherQueues();
-            if (keys.length === 0) return;
-            var locks = typeof navigator !== "undefined" && navigator.locks;
-            if (locks && typeof locks.query === "function" && typeof locks.request === "function") {
-                a.adopting = true;
-                locks.query().then(function (state) {
-                    var alive = {};
-                    (state.held || []).concat(state.pending || []).forEach(function (l) {
-                        alive[l.name] = true;
-                    });
-                    // A second of grace: a page that has just started may not hold its lock yet.
-                    var orphans = keys.filter(function (k) {
-                        return k === a.prefix || (!alive[a.ownerLock(k)] && a.beatAge(k) > 1000);
-                    });
-                    if (orphans.length === 0) return null;
-                    return locks.request(a.prefix + ".adopt", {ifAvailable: true}, function (lock) {
-                        if (lock) orphans.forEach(a.adopt);
-                    });
-                }).then(function () {
-                    a.adopting = false;
-                }, function () {
-                    a.adopting = false;
-                });
-                return;
-            }
-            // No Web Locks: a queue with no heartbeat for 5 minutes, claimed and taken if the claim
-            // still stands a moment later.
-            keys.filter(function (k) {
-                return k === a.prefix || a.beatAge(k) > a.staleMs;
-            }).forEach(function (k) {
-                var mine = a.key + " " + Date.now() + " " + Math.random();
-                try {
-                    window.localStorage.setItem(k + ".claim", mine);
-                } catch (e) {
-                    return;
-                }
-                setTimeout(function () {
-                    var claim = null;
-                    try {
-                        claim = window.localStorage.getItem(k + ".claim");
-                    } catch (e) {
-                    }
-                    if (claim === mine) a.adopt(k);
-                }, 250);
-            });
-        },
-        // Takes the records of another page's queue `k` into this one, then removes it.
-        adopt: function (k) {
-            var a = apogeeAnalytics, text = null;
-            try {
-                text = window.localStorage.getItem(k);
-            } catch (e) {
-                return;
-            }
-            if (text !== null) {
-                var q = a.parseQueue(text);
-                if (!q) {
-                    a.line(1, "Analytics: the queue in localStorage item \"" + k + "\" is not readable; it is removed");
-                } else {
-                    for (var i = 0; i < q.events.length; i++) {
-                        a.queue.events.push([a.queue.next++, q.events[i][1]]);
-                        a.bytes += a.utf8Length(q.events[i][1]);
-                    }
-                    a.queue.dropped += q.dropped;
-                    a.trim();
-                    a.save();
-                    if (a.storageFailed) return;  // not saved here: it stays where it was
-                }
-            }
-            try {
-                var storage = window.localStorage;
-                storage.removeItem(k);
-                storage.removeItem(k + ".beat");
-                storage.removeItem(k + ".claim");
-            } catch (e) {
-            }
-            a.schedule();
         },
         storageRefused: function (what) {
             var a = apogeeAnalytics;
@@ -430,7 +299,7 @@ mergeInto(LibraryManager.library, {
         return url === null ? 0 : stringToNewUTF8(url);
     },
 
-    apogee_analytics_install__deps: ['$apogeeAnalytics'],
+    apogee_analytics_install__deps: ['$apogeeAnalytics', '$apogeeAnalyticsTabs'],
     apogee_analytics_install: function (key, url, maxEvents, maxBytes, batchEvents, schema, intervalMs, maxBackoffMs) {
         var a = apogeeAnalytics;
         a.key = UTF8ToString(key);
@@ -446,17 +315,18 @@ mergeInto(LibraryManager.library, {
         // Alive from now: the lock first, so another page that sees the heartbeat sees the lock.
         try {
             if (typeof navigator !== "undefined" && navigator.locks && typeof navigator.locks.request === "function")
-                navigator.locks.request(a.ownerLock(a.key), function () {
+                navigator.locks.request(apogeeAnalyticsTabs.ownerLock(a.key), function () {
                     return new Promise(function () {});
                 }).catch(function () {});
         } catch (e) {
         }
-        a.beat();
+        var tabs = apogeeAnalyticsTabs;
+        tabs.beat();
         setInterval(function () {
-            a.beat();
-            a.adoptOrphans();
-        }, a.beatMs);
-        a.adoptOrphans();
+            tabs.beat();
+            tabs.adoptOrphans();
+        }, tabs.beatMs);
+        tabs.adoptOrphans();
         // For tests and a look from the console: which item is this page's queue.
         window.apogeeAnalyticsQueueKey = a.key;
         var hidden = function () {
