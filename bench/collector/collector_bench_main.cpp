@@ -12,6 +12,7 @@
 // 4. The collector's peak resident memory (VmHWM) over the run, `report` over the spool (its
 //    time and peak memory), ClickHouse's resident memory.
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -76,16 +78,25 @@ int main(int argc, char** argv) {
     int64_t events = 1'000'000;
     int clients = 4;
     std::string collector = APOGEE_COLLECTOR;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    bool spoolOnly = false;
+    for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--events")
+        if (option != "--spool-only" && i + 1 >= argc) {
+            std::fprintf(stderr, "apogee_collector_bench: %s needs a value\n", option.c_str());
+            return 2;
+        }
+        if (option == "--spool-only") {
+            spoolOnly = true;
+            --i;
+        } else if (option == "--events")
             events = std::atoll(argv[i + 1]);
         else if (option == "--clients")
             clients = std::atoi(argv[i + 1]);
         else if (option == "--collector")
             collector = argv[i + 1];
         else {
-            std::fprintf(stderr, "usage: apogee_collector_bench [--events N] [--clients K] [--collector PATH]\n");
+            std::fprintf(
+                stderr, "usage: apogee_collector_bench [--events N] [--clients K] [--collector PATH] [--spool-only]\n");
             return 2;
         }
     }
@@ -97,15 +108,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ClickHouse: %s\n", error.c_str());
         return 1;
     }
+    setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("ClickHouse 18.16 up with the schema in %.2f s, %ld KiB resident\n", Since(t), ch.ResidentKiB());
     ch.Query("CREATE TABLE apogee.events_bulk AS apogee.events", &error);
 
     // The collector, forwarding.
     apogee::test::ChildProcess server;
     const std::string db = ch.folder / "collector.db", portFile = ch.folder / "collector.port";
-    server.Start({collector, "serve", "--db", db, "--port", "0", "--port-file", portFile, "--sink", ch.SinkUrl(),
-                  "--rate-per-address", "0", "--rate-per-key", "0"},
-                 ch.folder / "collector.log");
+    std::vector<std::string> serve{
+        collector, "serve",          "--db", db, "--port", "0", "--port-file", portFile, "--rate-per-address",
+        "0",       "--rate-per-key", "0"};
+    if (!spoolOnly) {
+        serve.push_back("--sink");
+        serve.push_back(ch.SinkUrl());
+    }
+    server.Start(serve, ch.folder / "collector.log");
     for (int i = 0; i < 500 && ReadFile(portFile).empty(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const std::string url = "http://127.0.0.1:" + std::to_string(std::atoi(ReadFile(portFile).c_str())) + "/collect";
@@ -151,6 +168,14 @@ int main(int argc, char** argv) {
         });
     for (auto& th : threads) th.join();
     const double answered = Since(t);
+    if (spoolOnly) {
+        std::printf("into the spool only (no forwarding): %lld events in %.2f s (%.0f events/s), peak %ld KiB\n",
+                    static_cast<long long>(events), answered, events / answered, StatusKiB(server.Pid(), "VmHWM:"));
+        sampling = false;
+        sampler.join();
+        server.Stop();
+        return 0;
+    }
     while (Count(sink, "events") < events && Since(t) < 1200)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const double forwarded = Since(t);
@@ -166,27 +191,28 @@ int main(int argc, char** argv) {
                 collectorPeak / 1024.0, static_cast<double>(ReadFile(db).size()) / (1 << 20));
     server.Stop();
 
-    // The reference: the same records straight into ClickHouse in 100k-row blocks.
-    t = Clock::now();
-    std::string block;
-    int64_t rows = 0;
-    double building = 0;
+    // The reference: the same records straight into ClickHouse in 100k-row blocks, as the rows
+    // the forwarder sends (the text is made outside the timing).
+    std::vector<apogee::CollectorStore::SpooledEvent> rows;
+    double bulkTime = 0;
     for (int c = 0; c < clients; ++c)
         for (int64_t seq = 1; seq <= perClient; ++seq) {
-            const auto b = Clock::now();
-            block += GameRecord(c, seq);
-            block += '\n';
-            building += Since(b);
-            if (++rows % 100'000 == 0 || (c == clients - 1 && seq == perClient)) {
-                const auto r = sink.Query(
-                    "INSERT INTO apogee.events_bulk (session, seq, sdk, event, level, attempt, client_time, build, "
-                    "platform, install, version, os, lang, play_ms) FORMAT JSONEachRow",
-                    block);
+            apogee::CollectorStore::SpooledEvent row;
+            std::string why;
+            apogee::AnalyticsRecord::Parse(GameRecord(c, seq), row.record, why);
+            rows.push_back(std::move(row));
+            if (rows.size() == 100'000 || (c == clients - 1 && seq == perClient)) {
+                const std::string block = apogee::ClickHouseSink::EventsJsonEachRow(rows);
+                rows.clear();
+                const auto b = Clock::now();
+                const auto r = sink.Query(std::string("INSERT INTO apogee.events_bulk (") +
+                                              apogee::ClickHouseSink::kEventColumns + ") FORMAT JSONEachRow",
+                                          block);
+                bulkTime += Since(b);
                 if (!r.ok) std::fprintf(stderr, "bulk insert: %s\n", r.error.c_str());
-                block.clear();
             }
         }
-    const double bulk = Since(t) - building;
+    const double bulk = bulkTime;
     std::printf(
         "bulk insert straight into ClickHouse: %lld events in %.2f s (%.0f events/s; text made outside the "
         "timing); through the collector at %.2f of that rate\n",
@@ -197,7 +223,7 @@ int main(int argc, char** argv) {
     t = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
-        const int devnull = open("/dev/null", 1);
+        const int devnull = open("/dev/null", O_WRONLY);
         dup2(devnull, 1);
         execl(collector.c_str(), collector.c_str(), "report", "--db", db.c_str(), static_cast<char*>(nullptr));
         _exit(127);

@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <list>
@@ -27,8 +28,9 @@ Clock::time_point After(double seconds) {
 }
 
 struct Connection {
-    Connection(int socket, std::string address, const HttpLimits& limits)
-        : fd(socket), peer(std::move(address)), parser(limits.maxHeaderBytes, limits.maxBodyBytes) {}
+    Connection(uint64_t number, int socket, std::string address, const HttpLimits& limits)
+        : id(number), fd(socket), peer(std::move(address)), parser(limits.maxHeaderBytes, limits.maxBodyBytes) {}
+    uint64_t id;
     int fd;
     std::string peer;
     HttpRequestParser parser;
@@ -37,6 +39,7 @@ struct Connection {
     bool lingering = false;  // answered and shut for writing: what still comes is read and dropped
     bool continueSent = false;
     bool answering = false;  // `out` holds an answer (not only a 100 Continue)
+    bool waiting = false;    // a worker has its request
     Clock::time_point deadline;
 };
 
@@ -138,7 +141,12 @@ bool HttpListener::Start(const std::string& host, int port, std::string* error) 
     m_port = local.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&local)->sin6_port)
                                          : ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port);
     m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (m_wakeFd < 0) return fail("cannot listen on " + host + ":" + service + ": no eventfd");
+    m_doneFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wakeFd < 0 || m_doneFd < 0) return fail("cannot listen on " + host + ":" + service + ": no eventfd");
+    m_stopping = false;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int workers = m_limits.workers > 0 ? m_limits.workers : std::clamp(cores, 2, 4);
+    for (int i = 0; i < workers; ++i) m_workers.emplace_back([this] { Work(); });
     m_thread = std::thread([this] { Run(); });
     return true;
 }
@@ -148,18 +156,66 @@ void HttpListener::Stop() {
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(m_wakeFd, &one, sizeof(one));
     m_thread.join();
+    {
+        std::lock_guard lock(m_jobsMutex);
+        m_stopping = true;
+    }
+    m_jobsReady.notify_all();
+    for (std::thread& worker : m_workers) worker.join();
+    m_workers.clear();
+    m_jobs.clear();
+    m_done.clear();
     close(m_listenFd);
     close(m_wakeFd);
-    m_listenFd = m_wakeFd = -1;
+    close(m_doneFd);
+    m_listenFd = m_wakeFd = m_doneFd = -1;
     m_port = 0;
+}
+
+void HttpListener::Work() {
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_jobsMutex);
+            m_jobsReady.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping) return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job.response = m_handler(job.request);
+        job.request = {};
+        {
+            std::lock_guard lock(m_jobsMutex);
+            m_done.push_back(std::move(job));
+        }
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(m_doneFd, &one, sizeof(one));
+    }
+}
+
+bool HttpListener::Dispatch(uint64_t connection, HttpRequest request, bool keepAlive) {
+    {
+        std::lock_guard lock(m_jobsMutex);
+        if (static_cast<int>(m_jobs.size()) >= m_limits.maxPendingRequests) return false;
+        Job job;
+        job.connection = connection;
+        job.keepAlive = keepAlive;
+        job.request = std::move(request);
+        m_jobs.push_back(std::move(job));
+    }
+    m_jobsReady.notify_one();
+    return true;
 }
 
 void HttpListener::Run() {
     std::list<Connection> connections;
     std::map<std::string, int> perAddress;
+    std::map<uint64_t, std::list<Connection>::iterator> byId;
+    uint64_t nextId = 1;
     const auto drop = [&](std::list<Connection>::iterator it) {
         close(it->fd);
         if (--perAddress[it->peer] <= 0) perAddress.erase(it->peer);
+        byId.erase(it->id);
         return connections.erase(it);
     };
     // Queues an answer; a failed or closing connection then lingers to let the client read it.
@@ -167,6 +223,17 @@ void HttpListener::Run() {
         c.out += Serialize(response, m_defaultHeaders, keepAlive);
         c.closeAfterWrite = !keepAlive;
         c.answering = true;
+    };
+    // A whole request: to a worker, the connection waiting for the answer.
+    const auto handle = [&](Connection& c) {
+        HttpRequest& request = c.parser.Request();
+        request.peer = c.peer;
+        if (Dispatch(c.id, std::move(request), c.parser.KeepAlive())) {
+            c.waiting = true;
+            c.deadline = After(3600);
+        } else {
+            answer(c, {503, "application/json", ErrorBody("the collector is busy"), {{"Retry-After", "2"}}}, false);
+        }
     };
     std::vector<pollfd> fds;
     std::vector<std::list<Connection>::iterator> order;
@@ -176,9 +243,10 @@ void HttpListener::Run() {
         order.clear();
         fds.push_back({m_wakeFd, POLLIN, 0});
         fds.push_back({m_listenFd, POLLIN, 0});
+        fds.push_back({m_doneFd, POLLIN, 0});
         auto soonest = Clock::now() + std::chrono::seconds(60);
         for (auto it = connections.begin(); it != connections.end(); ++it) {
-            const short events = static_cast<short>(it->out.empty() ? POLLIN : POLLOUT);
+            const short events = static_cast<short>(it->waiting ? 0 : it->out.empty() ? POLLIN : POLLOUT);
             fds.push_back({it->fd, events, 0});
             order.push_back(it);
             if (it->deadline < soonest) soonest = it->deadline;
@@ -187,13 +255,30 @@ void HttpListener::Run() {
         const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::max<int64_t>(0, wait) + 1));
         if (ready < 0 && errno != EINTR) break;
         if (fds[0].revents) break;
+        if (fds[2].revents & POLLIN) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = read(m_doneFd, &count, sizeof(count));
+            std::deque<Job> done;
+            {
+                std::lock_guard lock(m_jobsMutex);
+                done.swap(m_done);
+            }
+            for (Job& job : done) {
+                const auto found = byId.find(job.connection);
+                if (found == byId.end()) continue;  // the client went away meanwhile
+                Connection& c = *found->second;
+                c.waiting = false;
+                answer(c, job.response, job.keepAlive);
+            }
+        }
         const auto now = Clock::now();
 
         for (size_t i = 0; i < order.size(); ++i) {
             auto it = order[i];
             Connection& c = *it;
-            const short revents = fds[i + 2].revents;
-            bool gone = (revents & (POLLERR | POLLNVAL)) != 0;
+            const short revents = fds[i + 3].revents;
+            // A connection waiting for its answer is not polled for input; a hang-up still shows.
+            bool gone = (revents & (POLLERR | POLLNVAL)) != 0 || (c.waiting && (revents & POLLHUP));
             if (!gone && (revents & POLLOUT)) {
                 const ssize_t sent = send(c.fd, c.out.data(), c.out.size(), MSG_NOSIGNAL);
                 if (sent > 0) c.out.erase(0, static_cast<size_t>(sent));
@@ -210,9 +295,7 @@ void HttpListener::Run() {
                         c.continueSent = false;
                         const auto state = c.parser.Next();
                         if (state == HttpRequestParser::State::Complete) {
-                            HttpRequest& request = c.parser.Request();
-                            request.peer = c.peer;
-                            answer(c, m_handler(request), c.parser.KeepAlive());
+                            handle(c);
                         } else if (state == HttpRequestParser::State::Failed) {
                             answer(c, {c.parser.FailStatus(), "application/json", ErrorBody(c.parser.FailReason()), {}},
                                    false);
@@ -220,7 +303,7 @@ void HttpListener::Run() {
                     }
                 }
             }
-            if (!gone && (revents & (POLLIN | POLLHUP)) && c.out.empty()) {
+            if (!gone && !c.waiting && (revents & (POLLIN | POLLHUP)) && c.out.empty()) {
                 const ssize_t got = recv(c.fd, buffer, sizeof(buffer), 0);
                 if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
                     gone = true;
@@ -230,9 +313,7 @@ void HttpListener::Run() {
                     // The whole request must arrive within requestSeconds of its first byte.
                     if (wasIdle) c.deadline = After(m_limits.requestSeconds);
                     if (state == HttpRequestParser::State::Complete) {
-                        HttpRequest& request = c.parser.Request();
-                        request.peer = c.peer;
-                        answer(c, m_handler(request), c.parser.KeepAlive());
+                        handle(c);
                     } else if (state == HttpRequestParser::State::Failed) {
                         answer(c, {c.parser.FailStatus(), "application/json", ErrorBody(c.parser.FailReason()), {}},
                                false);
@@ -242,7 +323,7 @@ void HttpListener::Run() {
                     }
                 }
             }
-            if (!gone && now >= c.deadline) {
+            if (!gone && !c.waiting && now >= c.deadline) {
                 if (c.lingering || c.parser.Idle() || !c.out.empty()) {
                     gone = true;
                 } else {
@@ -268,8 +349,9 @@ void HttpListener::Run() {
                 int yes = 1;
                 setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
                 int& count = perAddress[host];
-                connections.emplace_back(fd, host, m_limits);
+                connections.emplace_back(nextId++, fd, host, m_limits);
                 ++count;
+                byId[connections.back().id] = std::prev(connections.end());
                 Connection& c = connections.back();
                 c.deadline = After(m_limits.idleSeconds);
                 if (count > m_limits.maxConnectionsPerAddress ||

@@ -7,12 +7,18 @@
 // `maxBodyBytes` whatever its transfer encoding (413: Content-Length past it, or chunks adding up
 // past it). Sockets are TCP_NODELAY, so answers on kept-alive connections leave at once.
 //
-// Complete requests are handed to the handler on the polling thread, one at a time, in arrival
-// order; the handler is what serialises the store's commits anyway.
+// Complete requests go to a few worker threads that run the handler (parsing a batch is the costly
+// part, and runs in parallel there; the store serialises its commits); the answer goes back to the
+// polling thread, which writes it. A connection waits for its answer before its next request is
+// read. Past `maxPendingRequests` waiting for a worker, a request is answered 503 at once.
 
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -49,6 +55,8 @@ struct HttpLimits {
     double idleSeconds = 5;
     int maxConnectionsPerAddress = 32;
     int maxConnections = 4096;
+    int maxPendingRequests = 256;
+    int workers = 0;  // 0: two to four, by the machine's cores
 };
 
 class HttpListener {
@@ -70,15 +78,31 @@ public:
     static const char* StatusText(int status);
 
 private:
+    struct Job {
+        uint64_t connection = 0;
+        bool keepAlive = true;
+        HttpRequest request;
+        HttpResponse response;
+    };
     void Run();
+    void Work();
+    // Hands a request to the workers; false when too many wait already.
+    bool Dispatch(uint64_t connection, HttpRequest request, bool keepAlive);
 
     Handler m_handler;
     HttpLimits m_limits;
     std::vector<std::pair<std::string, std::string>> m_defaultHeaders;
     int m_listenFd = -1;
     int m_wakeFd = -1;  // an eventfd that Stop writes to
+    int m_doneFd = -1;  // an eventfd the workers write to when an answer is ready
     int m_port = 0;
     std::thread m_thread;
+    std::vector<std::thread> m_workers;
+    std::mutex m_jobsMutex;
+    std::condition_variable m_jobsReady;
+    std::deque<Job> m_jobs;
+    std::deque<Job> m_done;
+    bool m_stopping = false;
 };
 
 }  // namespace apogee
