@@ -46,11 +46,27 @@ std::string UtcStamp() {
     return text;
 }
 
-// True for the answers that mean the file itself is not a database or is damaged; anything else
-// (a full or read-only disk, a busy or locked file, an I/O error) may pass and keeps the file.
+// False for the answers that say the disk or the moment is the trouble (full, read-only, busy or
+// locked, an I/O error, a file that cannot be opened now, no memory): the file is fine and stays.
+// Anything else (SQLITE_CORRUPT, SQLITE_NOTADB, an unsupported format or schema) is about the
+// file itself.
 bool IsCorrupt(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_NOMEM:
+        case SQLITE_INTERRUPT:
+        case SQLITE_PROTOCOL:
+        case SQLITE_OK:
+            return false;
+        default:
+            return true;
+    }
 }
 
 // Opens the file and makes sure it is a queue; false with the reason otherwise (db closed), and
@@ -81,6 +97,8 @@ bool OpenDb(const std::string& path, sqlite3*& db, std::string& reason, bool& co
         if (stepped && !ok) {
             reason = "the database is damaged";
             corrupt = true;
+        } else if (!stepped) {
+            corrupt = IsCorrupt(sqlite3_extended_errcode(db));
         }
     } else {
         corrupt = IsCorrupt(sqlite3_extended_errcode(db));

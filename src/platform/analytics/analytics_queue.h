@@ -34,7 +34,8 @@ public:
     // Opens (creating it and its tables when new) the database at `path`; null with `error` set
     // when it cannot be opened: a full or read-only disk, a busy or locked file leave the file as
     // it is (its records are fine; try again later). Only a file SQLite reports as damaged or not
-    // a database (SQLITE_CORRUPT, SQLITE_NOTADB, or one without the queue's tables) is set aside
+    // a database (SQLITE_CORRUPT, SQLITE_NOTADB, a format or schema it cannot use, or one without
+    // the queue's tables) is set aside
     // (renamed to <path>.corrupt-<UTC time>) and a fresh one started; `error` then says so, and the
     // result is not null.
     static std::unique_ptr<AnalyticsQueue> Open(const std::string& path, AnalyticsQueueLimits limits,
