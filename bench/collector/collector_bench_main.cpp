@@ -187,9 +187,13 @@ int main(int argc, char** argv) {
         "(%.0f events/s into the spool), all in ClickHouse in %.2f s (%.0f events/s)\n",
         static_cast<long long>(events), clients, static_cast<long long>(refused.load()), answered, events / answered,
         forwarded, events / forwarded);
-    std::printf("collector peak resident memory: %ld KiB (%.1f MiB); spool %.1f MiB\n", collectorPeak,
-                collectorPeak / 1024.0, static_cast<double>(ReadFile(db).size()) / (1 << 20));
-    server.Stop();
+    std::printf("collector peak resident memory: %ld KiB (%.1f MiB)\n", collectorPeak, collectorPeak / 1024.0);
+    // Stopping checkpoints the spool's write-ahead log into the database: give it its time.
+    t = Clock::now();
+    const int stopped = server.Stop(300);
+    std::printf("collector stopped (exit %d) in %.2f s; spool %.1f MiB, its write-ahead log %.1f MiB\n", stopped,
+                Since(t), static_cast<double>(ReadFile(db).size()) / (1 << 20),
+                static_cast<double>(ReadFile(db + "-wal").size()) / (1 << 20));
 
     // The reference: the same records straight into ClickHouse in 100k-row blocks, as the rows
     // the forwarder sends (the text is made outside the timing).
