@@ -13,6 +13,7 @@
 //    time and peak memory), ClickHouse's resident memory.
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -225,13 +226,17 @@ int main(int argc, char** argv) {
 
     // The report over the whole spool, in its own process: time and peak memory.
     t = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        execl(collector.c_str(), collector.c_str(), "report", "--db", db.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    // posix_spawn, not fork: a forked copy of this program would count its memory as the report's.
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> reportArgs{collector, "report", "--db", db};
+    std::vector<char*> reportArgv;
+    for (std::string& a : reportArgs) reportArgv.push_back(a.data());
+    reportArgv.push_back(nullptr);
+    posix_spawn(&pid, collector.c_str(), &actions, nullptr, reportArgv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
