@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -41,6 +42,12 @@ std::string ReadFile(const std::string& path) {
     std::ifstream in(path);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return text;
+}
+
+double FileMiB(const std::string& path) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    return ec ? 0.0 : static_cast<double>(size) / (1 << 20);
 }
 
 long StatusKiB(pid_t pid, const char* field) {
@@ -193,8 +200,7 @@ int main(int argc, char** argv) {
     t = Clock::now();
     const int stopped = server.Stop(300);
     std::printf("collector stopped (exit %d) in %.2f s; spool %.1f MiB, its write-ahead log %.1f MiB\n", stopped,
-                Since(t), static_cast<double>(ReadFile(db).size()) / (1 << 20),
-                static_cast<double>(ReadFile(db + "-wal").size()) / (1 << 20));
+                Since(t), FileMiB(db), FileMiB(db + "-wal"));
 
     // The reference: the same records straight into ClickHouse in 100k-row blocks, as the rows
     // the forwarder sends (the text is made outside the timing).
@@ -237,11 +243,19 @@ int main(int argc, char** argv) {
     reportArgv.push_back(nullptr);
     posix_spawn(&pid, collector.c_str(), &actions, nullptr, reportArgv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    // Its own peak (VmHWM of its process after exec), read while it runs.
+    long reportPeak = 0;
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    const std::string cmdline = "/proc/" + std::to_string(pid) + "/cmdline";
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        // Only once it runs the report: before its exec it shares this program's memory.
+        const std::string args = ReadFile(cmdline);
+        if (args.find(std::string("report") + '\0') != std::string::npos)
+            reportPeak = std::max(reportPeak, StatusKiB(pid, "VmHWM:"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     std::printf("report over the %lld-event spool: %.2f s, peak resident memory %ld KiB (%.1f MiB)\n",
-                static_cast<long long>(events), Since(t), usage.ru_maxrss, usage.ru_maxrss / 1024.0);
+                static_cast<long long>(events), Since(t), reportPeak, reportPeak / 1024.0);
     const auto funnel = sink.Query(ReadFile(std::string(APOGEE_CLICKHOUSE_SQL_DIR) + "/funnel.sql"));
     t = Clock::now();
     sink.Query(ReadFile(std::string(APOGEE_CLICKHOUSE_SQL_DIR) + "/funnel.sql"));

@@ -368,9 +368,9 @@ describe("web analytics reach the collector", { skip }, () => {
             initScript: `Object.defineProperty(Navigator.prototype, "locks", { configurable: true, get: () => undefined });
                 if (!sessionStorage.getItem("filled")) { sessionStorage.setItem("filled", "1");
                 localStorage.setItem("apogee.analytics.${gone}", ${JSON.stringify(queueOf(gone))});
-                localStorage.setItem("apogee.analytics.${gone}.beat", String(Date.now() - 600000));
+                localStorage.setItem("apogee.analytics.${gone}.beat", JSON.stringify({ t: Date.now() - 600000 }));
                 localStorage.setItem("apogee.analytics.${alive}", ${JSON.stringify(queueOf(alive))});
-                localStorage.setItem("apogee.analytics.${alive}.beat", String(Date.now() + 3600000)); }`,
+                localStorage.setItem("apogee.analytics.${alive}.beat", JSON.stringify({ t: Date.now() + 3600000 })); }`,
         });
         await until("the stopped tab's record", () => bySession(c.events(), gone).length === 1);
         const keys = await storedKeys(game);

@@ -344,18 +344,21 @@ mergeInto(LibraryManager.library, {
 
     apogee_analytics_install_id__deps: ['$stringToNewUTF8'],
     apogee_analytics_install_id: function (key, created) {
+        // Kept as a JSON string ("\"<hex>\""): the settings store shares the "apogee." prefix and
+        // reads any item that starts with a digit as a number.
         var k = UTF8ToString(key), id = null;
         try {
-            id = window.localStorage.getItem(k);
+            id = JSON.parse(window.localStorage.getItem(k));
         } catch (e) {
+            id = null;
         }
-        if (!/^[0-9a-f]{32}$/.test(id || "")) {
+        if (typeof id !== "string" || !/^[0-9a-f]{32}$/.test(id)) {
             var bytes = new Uint8Array(16);
             crypto.getRandomValues(bytes);
             id = "";
             for (var i = 0; i < 16; i++) id += (bytes[i] < 16 ? "0" : "") + bytes[i].toString(16);
             try {
-                window.localStorage.setItem(k, id);
+                window.localStorage.setItem(k, JSON.stringify(id));
             } catch (e) {
             }
             HEAP32[created >> 2] = 1;

@@ -1,8 +1,10 @@
 // The analytics queue of a page that is gone, taken over by one that runs (web_analytics.js
 // keeps the queue; this is the part that looks after other tabs). A page shows it is alive by
-// holding the Web Lock "apogee.analytics.owner.<session>" while it runs, and by a heartbeat item
-// "<queue>.beat" (the time, every 2 s). Every 2 s a page looks for other queues whose owner is
-// gone (the lock not held, or where the browser has no Web Locks the heartbeat 5 minutes old),
+// holding the Web Lock "apogee.analytics.owner.<session>" while it runs; where the browser has no
+// Web Locks, by a heartbeat item "<queue>.beat" ({"t":<time>}, every 2 s; not a number, so the
+// settings store, which shares the "apogee." prefix, skips it). Every 2 s a page looks for other
+// queues whose owner is gone (the lock not held at two looks in a row, so a page that has just
+// started has its lock by then; without Web Locks, the heartbeat 5 minutes old),
 // takes their records into its own queue, saves that, and only then removes the other item: a
 // page killed in between leaves the records in both, and the collector keeps each (session,
 // sequence) once. With Web Locks the taking over runs under one lock ("apogee.analytics.adopt"),
@@ -17,21 +19,28 @@ mergeInto(LibraryManager.library, {
         // A queue whose heartbeat is this old has no page behind it (Web Locks not available).
         staleMs: 300000,
         adopting: false,
+        suspects: {},  // queues seen without their owner's lock at the last look
 
         ownerLock: function (key) {
             return apogeeAnalytics.prefix + ".owner." + key.slice(apogeeAnalytics.prefix.length + 1);
         },
+        hasLocks: function () {
+            var locks = typeof navigator !== "undefined" && navigator.locks;
+            return !!(locks && typeof locks.query === "function" && typeof locks.request === "function");
+        },
+        // Only without Web Locks: with them the lock says it all, and storage is not written.
         beat: function () {
             var a = apogeeAnalytics;
+            if (apogeeAnalyticsTabs.hasLocks()) return;
             try {
-                window.localStorage.setItem(a.key + ".beat", String(Date.now()));
+                window.localStorage.setItem(a.key + ".beat", JSON.stringify({t: Date.now()}));
             } catch (e) {
             }
         },
         beatAge: function (key) {
             var t = NaN;
             try {
-                t = Number(window.localStorage.getItem(key + ".beat"));
+                t = Number(JSON.parse(window.localStorage.getItem(key + ".beat")).t);
             } catch (e) {
             }
             return Number.isFinite(t) && t > 0 ? Date.now() - t : Infinity;
@@ -61,18 +70,24 @@ mergeInto(LibraryManager.library, {
             if (t.adopting || a.storageFailed) return;
             var keys = t.otherQueues();
             if (keys.length === 0) return;
-            var locks = typeof navigator !== "undefined" && navigator.locks;
-            if (locks && typeof locks.query === "function" && typeof locks.request === "function") {
+            if (t.hasLocks()) {
+                var locks = navigator.locks;
                 t.adopting = true;
                 locks.query().then(function (state) {
                     var alive = {};
                     (state.held || []).concat(state.pending || []).forEach(function (l) {
                         alive[l.name] = true;
                     });
-                    // A second of grace: a page that has just started may not hold its lock yet.
+                    // Without its lock at two looks in a row: a page that has just started may not
+                    // hold its lock yet at the first.
+                    var seen = {};
                     var orphans = keys.filter(function (k) {
-                        return k === a.prefix || (!alive[t.ownerLock(k)] && t.beatAge(k) > 1000);
+                        if (k === a.prefix) return true;
+                        if (alive[t.ownerLock(k)]) return false;
+                        seen[k] = true;
+                        return t.suspects[k] === true;
                     });
+                    t.suspects = seen;
                     if (orphans.length === 0) return null;
                     return locks.request(a.prefix + ".adopt", {ifAvailable: true}, function (lock) {
                         if (lock) orphans.forEach(t.adopt);
