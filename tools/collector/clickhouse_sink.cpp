@@ -200,36 +200,42 @@ ClickHouseSink::Result ClickHouseSink::Query(const std::string& sql, const std::
     return result;
 }
 
+void ClickHouseSink::AppendEventRow(std::string& out, const CollectorStore::SpooledEvent& row) {
+    const AnalyticsRecord& r = row.record;
+    out += "{\"session\":";
+    AppendString(out, r.session);
+    AppendField(out, "seq", r.seq);
+    AppendField(out, "install", r.install);
+    AppendField(out, "sdk", r.sdk);
+    AppendField(out, "event", r.event);
+    AppendField(out, "level", r.level);
+    AppendField(out, "attempt", int64_t{r.attempt});
+    AppendField(out, "play_ms", r.playMs);
+    AppendField(out, "client_time", r.timeMs);
+    AppendField(out, "version", r.version);
+    AppendField(out, "build", r.build);
+    AppendField(out, "platform", r.platform);
+    AppendField(out, "os", r.os);
+    AppendField(out, "lang", r.lang);
+    AppendField(out, "received_ms", row.receivedMs);
+    out += "}\n";
+}
+
 std::string ClickHouseSink::EventsJsonEachRow(const std::vector<CollectorStore::SpooledEvent>& rows) {
     std::string out;
     out.reserve(rows.size() * 330);
-    for (const CollectorStore::SpooledEvent& row : rows) {
-        const AnalyticsRecord& r = row.record;
-        out += "{\"session\":";
-        AppendString(out, r.session);
-        AppendField(out, "seq", r.seq);
-        AppendField(out, "install", r.install);
-        AppendField(out, "sdk", r.sdk);
-        AppendField(out, "event", r.event);
-        AppendField(out, "level", r.level);
-        AppendField(out, "attempt", int64_t{r.attempt});
-        AppendField(out, "play_ms", r.playMs);
-        AppendField(out, "client_time", r.timeMs);
-        AppendField(out, "version", r.version);
-        AppendField(out, "build", r.build);
-        AppendField(out, "platform", r.platform);
-        AppendField(out, "os", r.os);
-        AppendField(out, "lang", r.lang);
-        AppendField(out, "received_ms", row.receivedMs);
-        out += "}\n";
-    }
+    for (const CollectorStore::SpooledEvent& row : rows) AppendEventRow(out, row);
     return out;
 }
 
 ClickHouseSink::Result ClickHouseSink::InsertEvents(const std::vector<CollectorStore::SpooledEvent>& rows) {
+    return InsertEventRows(EventsJsonEachRow(rows));
+}
+
+ClickHouseSink::Result ClickHouseSink::InsertEventRows(const std::string& jsonEachRow) {
     return Query(
         "INSERT INTO " + m_target.database + "." + m_target.table + " (" + kEventColumns + ") FORMAT JSONEachRow",
-        EventsJsonEachRow(rows));
+        jsonEachRow);
 }
 
 ClickHouseSink::Result ClickHouseSink::InsertDrops(const std::vector<CollectorStore::SpooledDrop>& rows) {

@@ -46,11 +46,14 @@ public:
         std::string body;
     };
     Result InsertEvents(const std::vector<CollectorStore::SpooledEvent>& rows);
+    // Rows already as JSONEachRow text (AppendEventRow).
+    Result InsertEventRows(const std::string& jsonEachRow);
     Result InsertDrops(const std::vector<CollectorStore::SpooledDrop>& rows);
     // Runs one statement (tests and the benchmark read back with it).
     Result Query(const std::string& sql, const std::string& body = {});
 
     static std::string EventsJsonEachRow(const std::vector<CollectorStore::SpooledEvent>& rows);
+    static void AppendEventRow(std::string& out, const CollectorStore::SpooledEvent& row);
     static constexpr const char* kEventColumns =
         "session, seq, install, sdk, event, level, attempt, play_ms, client_time, version, build, platform, os, lang,"
         " received_ms";

@@ -79,6 +79,8 @@ public:
         int64_t dropped = 0;
     };
     std::vector<SpooledEvent> UnforwardedEvents(int limit) const;
+    // The same one row at a time (the forwarder's blocks hold no copy of the rows); the count.
+    int64_t ForEachUnforwardedEvent(int limit, const std::function<void(const SpooledEvent&)>& each) const;
     std::vector<SpooledDrop> UnforwardedDrops(int limit) const;
     int64_t UnforwardedCount() const;
     // Records that the warehouse acknowledged everything up to these rowids; false when the mark

@@ -118,16 +118,29 @@ int64_t CollectorStore::Spool(const char* name) const {
 }
 
 std::vector<CollectorStore::SpooledEvent> CollectorStore::UnforwardedEvents(int limit) const {
+    std::vector<SpooledEvent> out;
+    ForEachUnforwardedEvent(limit, [&out](const SpooledEvent& e) { out.push_back(e); });
+    return out;
+}
+
+int64_t CollectorStore::ForEachUnforwardedEvent(int limit, const std::function<void(const SpooledEvent&)>& each) const {
     std::lock_guard lock(m_mutex);
     const std::string sql = std::string("SELECT rowid, received_ms, ") + kRecordColumns +
                             " FROM events WHERE rowid > ?1 ORDER BY rowid LIMIT ?2";
     SqliteStatement s(m_db, sql.c_str());
-    std::vector<SpooledEvent> out;
-    if (!s) return out;
+    if (!s) return 0;
     s.Bind(1, Spool("events_forwarded"));
     s.Bind(2, int64_t{limit});
-    while (sqlite3_step(s.get()) == SQLITE_ROW) out.push_back({s.Int(0), s.Int(1), ReadRecord(s, 2)});
-    return out;
+    int64_t count = 0;
+    SpooledEvent row;
+    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+        row.rowid = s.Int(0);
+        row.receivedMs = s.Int(1);
+        row.record = ReadRecord(s, 2);
+        each(row);
+        ++count;
+    }
+    return count;
 }
 
 std::vector<CollectorStore::SpooledDrop> CollectorStore::UnforwardedDrops(int limit) const {

@@ -47,9 +47,15 @@ void SpoolForwarder::Log(const std::string& line) {
 
 bool SpoolForwarder::SendBlock(ClickHouseSink& sink, bool& full) {
     full = false;
-    const auto events = m_store.UnforwardedEvents(m_def.blockRows);
+    // The block's rows go straight from the spool into the request's text: no copy of them is held.
+    std::string body;
+    int64_t eventsUpTo = 0;
+    const int64_t events = m_store.ForEachUnforwardedEvent(m_def.blockRows, [&](const CollectorStore::SpooledEvent& e) {
+        ClickHouseSink::AppendEventRow(body, e);
+        eventsUpTo = e.rowid;
+    });
     const auto drops = m_store.UnforwardedDrops(m_def.blockRows);
-    if (events.empty() && drops.empty()) return true;
+    if (events == 0 && drops.empty()) return true;
     const auto refused = [&](const ClickHouseSink::Result& r) {
         std::lock_guard lock(m_mutex);
         ++m_failures;
@@ -65,22 +71,21 @@ bool SpoolForwarder::SendBlock(ClickHouseSink& sink, bool& full) {
     if (!drops.empty()) {
         if (const auto r = sink.InsertDrops(drops); !r.ok) return refused(r);
     }
-    if (!events.empty()) {
-        if (const auto r = sink.InsertEvents(events); !r.ok) return refused(r);
+    if (events > 0) {
+        if (const auto r = sink.InsertEventRows(body); !r.ok) return refused(r);
     }
-    const int64_t eventsUpTo = events.empty() ? 0 : events.back().rowid;
     const int64_t dropsUpTo = drops.empty() ? 0 : drops.back().rowid;
     if (!m_store.MarkForwarded(eventsUpTo, dropsUpTo)) {
         Log("the spool's mark could not be written; the block goes again (ClickHouse keeps each record once)");
         return false;
     }
     std::lock_guard lock(m_mutex);
-    m_forwarded += static_cast<int64_t>(events.size());
+    m_forwarded += events;
     if (m_failing) {
         m_failing = false;
         Log("ClickHouse takes blocks again");
     }
-    full = static_cast<int>(events.size()) >= m_def.blockRows || static_cast<int>(drops.size()) >= m_def.blockRows;
+    full = events >= m_def.blockRows || static_cast<int>(drops.size()) >= m_def.blockRows;
     return true;
 }
 
