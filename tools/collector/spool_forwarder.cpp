@@ -49,6 +49,9 @@ bool SpoolForwarder::SendBlock(ClickHouseSink& sink, bool& full) {
     full = false;
     // The block's rows go straight from the spool into the request's text: no copy of them is held.
     std::string body;
+    // About 330 bytes a row: reserved so the text does not grow by doubling to twice its size
+    // (pages of the reserve that are not written are not resident).
+    body.reserve(static_cast<size_t>(m_def.blockRows) * 340);
     int64_t eventsUpTo = 0;
     const int64_t events = m_store.ForEachUnforwardedEvent(m_def.blockRows, [&](const CollectorStore::SpooledEvent& e) {
         ClickHouseSink::AppendEventRow(body, e);
