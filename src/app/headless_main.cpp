@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
     cl.Flag("--dump-analytics", &dumpAnalytics, "print the analytics queue of the data folder and exit");
     apogee::tools::SessionOptions session;
     std::string replay;
-    cl.Text("--record", "FILE", &session.recordPath,
-            "record the run (touches, frame times, starting settings) to FILE; prints the outcome and state hash");
+    apogee::tools::AddRecordOption(
+        cl, &session.recordPath,
+        "record the run (touches, frame times, starting settings) to FILE; prints the outcome and state hash");
     cl.Text("--replay", "FILE", &replay, "play a run record instead and print its outcome and state hash");
     cl.Flag("--autoplay", &session.autoplay, "the planning bot plays, level after level (the log says what it plans)");
     cl.Flag("--autoplay-greedy", &session.greedy,

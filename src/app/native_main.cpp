@@ -106,8 +106,9 @@ CommandLine::Result Parse(int argc, char** argv, Options& o) {
             return true;
         },
         "send analytics to this collector (http or https; empty: keep them queued)");
-    cl.Text("--record", "FILE", &o.session.recordPath,
-            "record the run to FILE (apogee_headless --replay FILE plays it); prints the outcome and state hash");
+    tools::AddRecordOption(
+        cl, &o.session.recordPath,
+        "record the run to FILE (apogee_headless --replay FILE plays it); prints the outcome and state hash");
     cl.Flag("--autoplay", &o.session.autoplay, "the planning bot plays, level after level");
     cl.Flag("--autoplay-greedy", &o.session.greedy,
             "the greedy pilot (the web game's ?autoplay) plays, level after level");

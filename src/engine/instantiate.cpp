@@ -5,6 +5,7 @@
 
 #include "engine/component_registry.h"
 #include "engine/engine.h"
+#include "engine/quoted_input.h"
 
 namespace apogee {
 namespace {
@@ -30,16 +31,8 @@ struct ComponentPair {
     const ComponentType* type;
 };
 
-// The text in double quotes, built by appending (GCC 12's -Wrestrict misreads "\"" + a temporary
-// string in optimised builds).
-std::string Quoted(const std::string& text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '"';
-    quoted += text;
-    quoted += '"';
-    return quoted;
-}
+// Object names and paths come from content files: a message shows a short prefix of each.
+std::string Quoted(const std::string& text) { return QuoteInput(text, 200); }
 
 std::string PathOf(const GameObject& go) {
     std::string path = go.Name();

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/quoted_input.h"
+
 namespace apogee {
 namespace {
 
@@ -34,14 +36,27 @@ public:
     std::string m_reason;
 };
 
+// The token the library quotes ("last read: '...'") may be a whole unterminated string of the
+// file, megabytes long: the message keeps a short prefix of it.
+std::string CutLastRead(std::string reason) {
+    static constexpr std::string_view kLastRead = "last read: '";
+    const size_t at = reason.find(kLastRead);
+    if (at == std::string::npos) return ShortInput(reason, 200);
+    const size_t start = at + kLastRead.size();
+    const size_t end = reason.rfind('\'');
+    if (end == std::string::npos || end < start) return ShortInput(reason, 200);
+    return reason.substr(0, start) + ShortInput(std::string_view(reason).substr(start, end - start)) +
+           reason.substr(end);
+}
+
 // The library's text reads "[json.exception.parse_error.101] parse error at line 1, column 2:
 // syntax error while parsing value - ..."; keep what follows the position.
 std::string Reason(const std::string& what) {
     const size_t column = what.find("column ");
     const size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-    if (colon != std::string::npos) return what.substr(colon + 2);
+    if (colon != std::string::npos) return CutLastRead(what.substr(colon + 2));
     const size_t bracket = what.find("] ");
-    return bracket == std::string::npos ? what : what.substr(bracket + 2);
+    return CutLastRead(bracket == std::string::npos ? what : what.substr(bracket + 2));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/physics/layer_mask.h"
+#include "engine/quoted_input.h"
 
 namespace apogee {
 namespace {
@@ -22,7 +23,7 @@ bool ReadLayerName(const Json& j, int& out, FieldReader& r) {
     const std::string& name = j.get_ref<const std::string&>();
     out = Layers::NameToLayer(name);
     if (out >= 0) return true;
-    return r.Fail("unknown layer \"" + name + "\" (known: " + Layers::KnownNames() + ")");
+    return r.Fail("unknown layer " + QuoteInput(name) + " (known: " + Layers::KnownNames() + ")");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/json_text.h"
+#include "engine/quoted_input.h"
 #include "engine/scene_loader.h"
 
 namespace apogee {
@@ -18,8 +19,8 @@ void Resources::Clear() {
 
 GameObject& Resources::Add(std::string path, GameObject& prefab) {
     if (prefab.InScene()) {
-        m_engine.log().Error("Resources::Add-> \"" + path + "\": \"" + prefab.Name() +
-                             "\" is a scene object, not a template; it is not cached");
+        m_engine.log().Error("Resources::Add-> " + QuoteInput(path) + ": " + QuoteInput(prefab.Name()) +
+                             " is a scene object, not a template; it is not cached");
         return prefab;
     }
     Ref<GameObject>& slot = m_templates[std::string(Key(path))];
@@ -61,7 +62,7 @@ std::string Resources::PlainPathRule() {
 GameObject* Resources::LoadForContent(std::string_view pathView, ContentError& error) {
     if (!IsPlainPath(pathView)) {
         error.kind = ContentError::Kind::Invalid;
-        error.text = "prefab path \"" + std::string(pathView) + "\" is not a plain path below the asset folder (" +
+        error.text = "prefab path " + QuoteInput(pathView) + " is not a plain path below the asset folder (" +
                      PlainPathRule() + ")";
         error.origin = error.text;
         return nullptr;

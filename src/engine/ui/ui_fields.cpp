@@ -1,6 +1,7 @@
 // Field descriptions of the UI components, for scene files and cloning.
 #include "engine/component_registry.h"
 #include "engine/fields.h"
+#include "engine/quoted_input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
@@ -19,7 +20,7 @@ struct IconCodec : PlainCopy<UiIcon> {
         std::string name;
         if (!field_json::ReadString(j, name, r)) return false;
         const UiIcon icon = IconFromName(name);
-        if (icon == UiIcon::None && name != "none") return r.Fail("unknown icon \"" + name + "\"");
+        if (icon == UiIcon::None && name != "none") return r.Fail("unknown icon " + QuoteInput(name));
         out = icon;
         return true;
     }
