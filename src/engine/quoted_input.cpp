@@ -54,8 +54,9 @@ void AppendEscape(std::string& out, unsigned char byte) {
     out += hex;
 }
 
-// Appends the shown part of `text`; true when all of it was shown.
-bool AppendShown(std::string& out, std::string_view text, size_t maxBytes) {
+// Appends the shown part of `text`; true when all of it was shown. Inside quotes, a quote or a
+// backslash of the text gets a backslash before it.
+bool AppendShown(std::string& out, std::string_view text, size_t maxBytes, bool quoted) {
     size_t i = 0;
     while (i < text.size()) {
         const size_t length = CharLength(text, i);
@@ -65,7 +66,7 @@ bool AppendShown(std::string& out, std::string_view text, size_t maxBytes) {
         if (length == 0 || byte < 0x20 || byte == 0x7f) {
             AppendEscape(out, byte);
         } else {
-            if (byte == '"' || byte == '\\') out += '\\';
+            if (quoted && (byte == '"' || byte == '\\')) out += '\\';
             out.append(text.substr(i, length));
         }
         i += taken;
@@ -77,14 +78,14 @@ bool AppendShown(std::string& out, std::string_view text, size_t maxBytes) {
 
 std::string QuoteInput(std::string_view text, size_t maxBytes) {
     std::string out = "\"";
-    const bool whole = AppendShown(out, text, maxBytes);
+    const bool whole = AppendShown(out, text, maxBytes, true);
     if (whole) return out + "\"";
     return out + "...\"";
 }
 
 std::string ShortInput(std::string_view text, size_t maxBytes) {
     std::string out;
-    if (!AppendShown(out, text, maxBytes)) out += "...";
+    if (!AppendShown(out, text, maxBytes, false)) out += "...";
     return out;
 }
 

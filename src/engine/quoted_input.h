@@ -19,7 +19,7 @@ inline constexpr size_t kQuotedInputBytes = 64;
 
 // The text in double quotes, cut and escaped as above.
 std::string QuoteInput(std::string_view text, size_t maxBytes = kQuotedInputBytes);
-// The same without the quotes.
+// The same without the quotes (and so without escaping quotes in the text).
 std::string ShortInput(std::string_view text, size_t maxBytes = kQuotedInputBytes);
 
 }  // namespace apogee

@@ -174,6 +174,27 @@ const BadScene kBadScenes[] = {
                  return text;
              }() +
              R"(...")")},
+    // A megabyte of text anywhere in a file is quoted by a short prefix only.
+    {"a megabyte-long unterminated string", R"({"objects": [{"name": ")" + std::string(1 << 20, 'n'),
+     "malformed JSON at line 1, column 1048599: syntax error while parsing value - invalid string: missing closing "
+     "quote; last read: '\"" +
+         std::string(63, 'n') + "...'"},
+    {"a megabyte-long unknown key", Objects(R"({"name": "Root", ")" + std::string(1 << 20, 'k') + R"(": 1})"),
+     At("Root", std::string(1024, 'k') + "...",
+        "unknown key (object keys: name, id, prefab, tag, layer, active, transform, components, children)")},
+    {"a megabyte-long object name",
+     Objects(R"({"name": ")" + std::string(1 << 20, 'r') +
+             R"(", "components": [{"type": "FieldProbe", "speed": "x"}]})"),
+     At(std::string(1024, 'r') + "...", "FieldProbe.speed", R"(expected a number, got "x")")},
+    {"a megabyte-long layer name", Objects(R"({"name": "Root", "layer": ")" + std::string(1 << 20, 'l') + R"("})"),
+     At("Root", "layer",
+        "unknown layer \"" + std::string(64, 'l') +
+            "...\" (known: Default, TransparentFX, Ignore Raycast, Water, "
+            "MinRocket)")},
+    {"a megabyte-long reference", OnRoot(R"("type": "RefProbe", "object": "#)" + std::string(1 << 20, 'i') + "\""),
+     At("Root", "RefProbe.object",
+        "dangling reference \"#" + std::string(63, 'i') + "...\": no id \"" + std::string(64, 'i') +
+            "...\" in this file")},
     {"maxParticles at INT_MAX", OnRoot(R"("type": "ParticleSystem", "settings": {"maxParticles": 2147483647})"),
      At("Root", "ParticleSystem.settings.maxParticles", "2147483647 is out of range (0 to 100000)")},
     {"negative maxParticles", OnRoot(R"("type": "ParticleSystem", "settings": {"maxParticles": -1})"),
