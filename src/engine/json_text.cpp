@@ -1,5 +1,7 @@
 #include "engine/json_text.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -61,16 +63,35 @@ std::string Reason(const std::string& what) {
 
 }  // namespace
 
-bool ReadTextFile(const std::string& path, std::string& out) {
+bool ReadTextFile(const std::string& path, std::string& out, std::string* problem) {
+    out.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    out.clear();
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    const bool ok = !std::ferror(f);
+    struct stat st {};
+    std::string why;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "is not a regular file";
+    } else if (st.st_size > kMaxContentFileBytes) {
+        why = "is " + std::to_string(st.st_size) + " bytes, more than the " +
+              std::to_string(kMaxContentFileBytes / (1024 * 1024)) + " MiB a content file may take";
+    } else {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+            out.append(buffer, n);
+            if (out.size() > static_cast<size_t>(kMaxContentFileBytes)) {
+                why = "grew past the " + std::to_string(kMaxContentFileBytes / (1024 * 1024)) +
+                      " MiB a content file may take";
+                break;
+            }
+        }
+        if (why.empty() && std::ferror(f)) why = "cannot be read";
+    }
     std::fclose(f);
-    return ok;
+    if (why.empty()) return true;
+    out.clear();
+    if (problem) *problem = why;
+    return false;
 }
 
 bool FileExists(const std::string& path) {

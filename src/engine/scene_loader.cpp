@@ -391,9 +391,13 @@ bool FileBuilder::ResolveReference(const Json& value, const TypeInfo* component,
 bool SceneLoader::LoadScene(Engine& engine, const std::string& name) {
     const std::string file = "scenes/" + name + ".json";
     std::string text;
-    if (!ReadTextFile(engine.AssetRoot() + "/" + file, text)) {
-        engine.log().Error("SceneLoader::LoadScene-> no scene " + Quoted(name) + " (" + ShortInput(file, kPathBytes) +
-                           " not found)");
+    std::string problem;
+    if (!ReadTextFile(engine.AssetRoot() + "/" + file, text, &problem)) {
+        if (problem.empty())
+            engine.log().Error("SceneLoader::LoadScene-> no scene " + Quoted(name) + " (" +
+                               ShortInput(file, kPathBytes) + " not found)");
+        else
+            engine.log().Error("SceneLoader::LoadScene-> " + ShortInput(file, kPathBytes) + " " + problem);
         return false;
     }
     return LoadSceneText(engine, file, text);
@@ -420,7 +424,15 @@ bool SceneLoader::LoadSceneText(Engine& engine, std::string_view fileView, std::
 GameObject* SceneLoader::LoadPrefab(Engine& engine, const std::string& path, ContentError& error) {
     const std::string file = path + ".json";
     std::string text;
-    if (path.empty() || !ReadTextFile(engine.AssetRoot() + "/" + file, text)) {
+    std::string problem;
+    const bool read = !path.empty() && ReadTextFile(engine.AssetRoot() + "/" + file, text, &problem);
+    if (!read && !problem.empty()) {
+        error.kind = ContentError::Kind::Invalid;
+        error.text = ShortInput(file, kPathBytes) + " " + problem;
+        error.origin = error.text;
+        return nullptr;
+    }
+    if (!read) {
         error.kind = ContentError::Kind::MissingFile;
         error.text = "no prefab " + Quoted(path) + " (" + ShortInput(file, kPathBytes) + " not found)";
         error.origin = error.text;

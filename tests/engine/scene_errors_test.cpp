@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "engine/scene_loader.h"
 #include "fixtures/test_components.h"
 #include "harness/harness.h"
+#include "harness/temp_folder.h"
 
 namespace apogee {
 namespace {
@@ -317,6 +321,38 @@ TEST(SceneErrorsOnDisk, AFailedSceneLoadLeavesOnlyTheSurvivors) {
     std::vector<GameObject*> roots;
     h->RootObjects(roots);
     EXPECT_EQ(roots, (std::vector<GameObject*>{&keeper}));
+}
+
+TEST(SceneErrorsOnDisk, AFileThatIsNotRegularOrTooBigIsRefusedUnread) {
+    test::TempFolder root("apogee-content");
+    std::filesystem::create_directories(root / "scenes/Folder.json");
+    std::filesystem::create_directories(root / "Items/Folder.json");
+    for (const char* big : {"scenes/Huge.json", "Items/Huge.json"}) {
+        std::filesystem::create_directories(std::filesystem::path(root / big).parent_path());
+        std::ofstream(root / big).close();
+        std::filesystem::resize_file(root / big, 300'000'000);  // sparse: no disk space taken
+    }
+    struct Case {
+        const char* name;
+        std::function<void(Engine&)> load;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a folder as a scene", [](Engine& e) { e.LoadSceneNow("Folder"); },
+         "SceneLoader::LoadScene-> scenes/Folder.json is not a regular file"},
+        {"300 MB as a scene", [](Engine& e) { e.LoadSceneNow("Huge"); },
+         "SceneLoader::LoadScene-> scenes/Huge.json is 300000000 bytes, more than the 16 MiB a content file may take"},
+        {"a folder as a prefab", [](Engine& e) { e.resources().Load("Items/Folder"); },
+         "Resources::Load-> Items/Folder.json is not a regular file"},
+        {"300 MB as a prefab", [](Engine& e) { e.resources().Load("Items/Huge"); },
+         "Resources::Load-> Items/Huge.json is 300000000 bytes, more than the 16 MiB a content file may take"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Harness h({.assetRoot = root.Path()});
+        c.load(h.engine());
+        EXPECT_EQ(h.LinesAt(LogLevel::Error), (std::vector<std::string>{c.line}));
+    }
 }
 
 }  // namespace
