@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/engine_log.h"
+#include "engine/quoted_input.h"
 #include "engine/sound_synth.h"
 
 #if defined(APOGEE_HAS_OPENAL)
@@ -94,7 +95,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Loopback(int sampleRate) {
 
 void OpenAlAudio::OnStart(EngineLog& log) {
 #if defined(APOGEE_HAS_OPENAL)
-    std::string what = m_deviceName.empty() ? "the default output" : "\"" + m_deviceName + "\"";
+    std::string what = m_deviceName.empty() ? "the default output" : QuoteInput(m_deviceName);
     ALCdevice* device = nullptr;
 #if !defined(__EMSCRIPTEN__)
     // The limiter keeps several loud voices together below full scale; no HRTF on plain stereo.
