@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "engine/engine.h"
+#include "engine/quoted_input.h"
 #include "levels/level_commands.h"
 #include "levels/play_session.h"
 #include "platform/analytics/native_analytics.h"
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
     apogee::tools::PlaySession play(session);
     play.Begin(engine, scene);
     if (!engine.LoadSceneNow(scene)) {
-        std::fprintf(stderr, "apogee_headless: the scene \"%s\" did not load (see the log above)\n", scene.c_str());
+        std::fprintf(stderr, "apogee_headless: the scene %s did not load (see the log above)\n",
+                     apogee::QuoteInput(scene).c_str());
         return 1;
     }
     const float step = 1.0f / static_cast<float>(rate);

@@ -22,6 +22,7 @@
 #include "app/sdl_browser.h"
 #include "app/sdl_window.h"
 #include "engine/engine.h"
+#include "engine/quoted_input.h"
 #include "engine/render/render_world.h"
 #include "levels/level_commands.h"
 #include "levels/play_session.h"
@@ -141,7 +142,7 @@ int RunScreenshot(const Options& o) {
     Engine engine(MakeEngineDef(false));
     engine.input().SetScreenSize(o.width, o.height);
     if (!engine.LoadSceneNow(o.scene)) {
-        std::fprintf(stderr, "apogee_native: the scene \"%s\" did not load\n", o.scene.c_str());
+        std::fprintf(stderr, "apogee_native: the scene %s did not load\n", QuoteInput(o.scene).c_str());
         return 1;
     }
     // Only the chosen frame is drawn; the ones before it are simulated.
@@ -211,7 +212,7 @@ int RunWindow(const Options& o) {
     tools::PlaySession session(o.session);
     session.Begin(engine, o.scene);
     if (!engine.LoadSceneNow(o.scene)) {
-        std::fprintf(stderr, "apogee_native: the scene \"%s\" did not load\n", o.scene.c_str());
+        std::fprintf(stderr, "apogee_native: the scene %s did not load\n", QuoteInput(o.scene).c_str());
         return 1;
     }
     if (!o.selftest) std::printf("Apogee: drag to steer, F12 saves a screenshot, Esc or Ctrl+Q quits.\n");

@@ -56,12 +56,14 @@ std::string PathOf(const GameObject& go) {
 std::string Quoted(const std::string& s) { return QuoteInput(s); }
 // Object and field paths join several names (up to the nesting limit): more room before the cut.
 constexpr size_t kPathBytes = 1024;
+// A file's name: the asset folder's paths are short; a scene name from a command line may not be.
+constexpr size_t kFileBytes = 200;
 
 // Builds the objects of one file as templates. Pass one makes every object and component
 // (so that references can point anywhere in the file); pass two reads the fields.
 class FileBuilder final : public FieldReader {
 public:
-    FileBuilder(Engine& engine, const std::string& file) : m_engine(engine), m_file(ShortInput(file, kPathBytes)) {}
+    FileBuilder(Engine& engine, const std::string& file) : m_engine(engine), m_file(ShortInput(file, kFileBytes)) {}
 
     bool BuildScene(const Json& doc);
     GameObject* BuildPrefab(const Json& doc, const std::string& defaultName);
@@ -395,9 +397,9 @@ bool SceneLoader::LoadScene(Engine& engine, const std::string& name) {
     if (!ReadTextFile(engine.AssetRoot() + "/" + file, text, &problem)) {
         if (problem.empty())
             engine.log().Error("SceneLoader::LoadScene-> no scene " + Quoted(name) + " (" +
-                               ShortInput(file, kPathBytes) + " not found)");
+                               ShortInput(file, kFileBytes) + " not found)");
         else
-            engine.log().Error("SceneLoader::LoadScene-> " + ShortInput(file, kPathBytes) + " " + problem);
+            engine.log().Error("SceneLoader::LoadScene-> " + ShortInput(file, kFileBytes) + " " + problem);
         return false;
     }
     return LoadSceneText(engine, file, text);
@@ -408,7 +410,7 @@ bool SceneLoader::LoadSceneText(Engine& engine, std::string_view fileView, std::
     Json doc;
     std::string why;
     if (!ParseJsonText(text, doc, why)) {
-        engine.log().Error("SceneLoader::LoadScene-> " + ShortInput(file, kPathBytes) + ": " + why);
+        engine.log().Error("SceneLoader::LoadScene-> " + ShortInput(file, kFileBytes) + ": " + why);
         return false;
     }
     FileBuilder builder(engine, file);
@@ -428,20 +430,20 @@ GameObject* SceneLoader::LoadPrefab(Engine& engine, const std::string& path, Con
     const bool read = !path.empty() && ReadTextFile(engine.AssetRoot() + "/" + file, text, &problem);
     if (!read && !problem.empty()) {
         error.kind = ContentError::Kind::Invalid;
-        error.text = ShortInput(file, kPathBytes) + " " + problem;
+        error.text = ShortInput(file, kFileBytes) + " " + problem;
         error.origin = error.text;
         return nullptr;
     }
     if (!read) {
         error.kind = ContentError::Kind::MissingFile;
-        error.text = "no prefab " + Quoted(path) + " (" + ShortInput(file, kPathBytes) + " not found)";
+        error.text = "no prefab " + Quoted(path) + " (" + ShortInput(file, kFileBytes) + " not found)";
         error.origin = error.text;
         return nullptr;
     }
     Json doc;
     std::string why;
     if (!ParseJsonText(text, doc, why)) {
-        error.text = ShortInput(file, kPathBytes) + ": " + why;
+        error.text = ShortInput(file, kFileBytes) + ": " + why;
         error.origin = error.text;
         return nullptr;
     }
