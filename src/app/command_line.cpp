@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/quoted_input.h"
+#include "engine/core/quoted_input.h"
 
 namespace apogee {
 namespace {

@@ -22,10 +22,8 @@
 #include "app/sdl_browser.h"
 #include "app/sdl_window.h"
 #include "engine/engine.h"
-#include "engine/quoted_input.h"
+#include "engine/core/quoted_input.h"
 #include "engine/render/render_world.h"
-#include "levels/level_commands.h"
-#include "levels/play_session.h"
 #include "platform/analytics/native_analytics.h"
 #include "platform/file_settings_store.h"
 #include "platform/gl/egl_offscreen.h"
@@ -33,6 +31,8 @@
 #include "platform/gl/png_image.h"
 #include "platform/openal_audio.h"
 #include "screens/game_components.h"
+#include "session/level_commands.h"
+#include "session/play_session.h"
 
 namespace apogee {
 namespace {

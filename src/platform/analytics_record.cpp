@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "engine/quoted_input.h"
+#include "engine/core/quoted_input.h"
 
 #ifndef APOGEE_BUILD_VERSION
 #define APOGEE_BUILD_VERSION "dev"

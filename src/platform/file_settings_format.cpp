@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
-#include "engine/quoted_input.h"
+#include "engine/core/quoted_input.h"
 #include "platform/file_settings_store.h"
 
 namespace apogee {

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "engine/quoted_input.h"
+#include "engine/core/quoted_input.h"
 #include "platform/data_folder.h"
 #include "platform/data_folder_lock.h"
 

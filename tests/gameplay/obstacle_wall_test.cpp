@@ -9,7 +9,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/resources.h"
+#include "engine/scenes/resources.h"
 #include "gameplay/tag_layer.h"
 #include "pieces_fixture.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/web/web_game.h"
-#include "engine/quoted_input.h"
+#include "engine/core/quoted_input.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/ui_system.h"
 #include "platform/openal_audio.h"
