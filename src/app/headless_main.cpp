@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/command_line.h"
-#include "engine/engine.h"
 #include "engine/core/quoted_input.h"
+#include "engine/engine.h"
 #include "platform/analytics/native_analytics.h"
 #include "screens/game_components.h"
 #include "session/level_commands.h"

@@ -2,13 +2,13 @@
 // launch with its stage burn, the landing on the planet and the break-up.
 #include <string>
 
+#include "engine/core/quoted_input.h"
 #include "engine/core/random.h"
 #include "engine/engine.h"
 #include "engine/objects/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/core/quoted_input.h"
 #include "engine/render/camera.h"
 #include "engine/scenes/instantiate.h"
 #include "engine/tween/tweens.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/quoted_input.h"
 #include "engine/services/engine_log.h"
 #include "engine/services/sound_synth.h"
-#include "engine/core/quoted_input.h"
 
 #if defined(APOGEE_HAS_OPENAL)
 #include <AL/al.h>

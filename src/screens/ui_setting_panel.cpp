@@ -1,8 +1,8 @@
 #include "screens/ui_setting_panel.h"
 
+#include "engine/core/quoted_input.h"
 #include "engine/engine.h"
 #include "engine/scenes/fields.h"
-#include "engine/core/quoted_input.h"
 #include "runtime/component_tool.h"
 #include "runtime/game_even_key.h"
 #include "runtime/log.h"

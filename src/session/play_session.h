@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "app/command_line.h"
 #include "session/auto_pilot.h"
 #include "session/greedy_pilot.h"
 #include "session/run_record.h"
 #include "session/run_watch.h"
-#include "app/command_line.h"
 
 namespace apogee::tools {
 

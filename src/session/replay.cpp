@@ -3,8 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "engine/engine.h"
 #include "engine/core/quoted_input.h"
+#include "engine/engine.h"
 #include "game/game_config.h"
 #include "runtime/object_pool_manager.h"
 #include "screens/game_components.h"

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/core/quoted_input.h"
 #include "engine/core/random.h"
 #include "engine/engine.h"
-#include "engine/core/quoted_input.h"
 #include "game/game_config.h"
 
 namespace apogee::tools {

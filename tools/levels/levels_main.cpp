@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "session/level_commands.h"
 #include "engine/core/quoted_input.h"
+#include "session/level_commands.h"
 
 int main(int argc, char** argv) {
     const char* usage =

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "engine/engine.h"
 #include "engine/core/quoted_input.h"
+#include "engine/engine.h"
 #include "engine/render/render_world.h"
 #include "engine/scenes/instantiate.h"
 #include "engine/scenes/resources.h"

@@ -3,8 +3,8 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
-#include "engine/physics/layer_mask.h"
 #include "engine/core/quoted_input.h"
+#include "engine/physics/layer_mask.h"
 
 namespace apogee {
 namespace {

@@ -3,9 +3,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/quoted_input.h"
 #include "engine/engine.h"
 #include "engine/scenes/component_registry.h"
-#include "engine/core/quoted_input.h"
 
 namespace apogee {
 namespace {

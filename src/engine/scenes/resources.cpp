@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/quoted_input.h"
 #include "engine/engine.h"
 #include "engine/scenes/json_text.h"
 #include "engine/scenes/scene_loader.h"
-#include "engine/core/quoted_input.h"
 
 namespace apogee {
 

@@ -5,13 +5,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/quoted_input.h"
 #include "engine/engine.h"
 #include "engine/objects/layers.h"
 #include "engine/scenes/component_registry.h"
 #include "engine/scenes/instantiate.h"
 #include "engine/scenes/json_text.h"
 #include "engine/scenes/resources.h"
-#include "engine/core/quoted_input.h"
 
 namespace apogee {
 namespace {

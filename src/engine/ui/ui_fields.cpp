@@ -1,7 +1,7 @@
 // Field descriptions of the UI components, for scene files and cloning.
+#include "engine/core/quoted_input.h"
 #include "engine/scenes/component_registry.h"
 #include "engine/scenes/fields.h"
-#include "engine/core/quoted_input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
