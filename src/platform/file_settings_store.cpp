@@ -18,7 +18,7 @@ namespace apogee {
 namespace {
 
 // Far beyond any real settings file; a bigger one is treated as damaged rather than read.
-constexpr off_t kMaxFileBytes = 16 * 1024 * 1024;
+constexpr off_t kMaxFileBytes = off_t{16} * 1024 * 1024;
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 

@@ -31,7 +31,7 @@ const char* KindOf(mode_t mode) {
     return "not a file";
 }
 
-std::string MiB(long long bytes) { return std::to_string(bytes / (1024 * 1024)) + " MiB"; }
+std::string MiB(long long bytes) { return std::to_string(bytes / (1024LL * 1024)) + " MiB"; }
 
 bool WriteAll(int fd, const std::string& data) {
     size_t done = 0;

@@ -40,7 +40,7 @@ public:
 
 // The token the library quotes ("last read: '...'") may be a whole unterminated string of the
 // file, megabytes long: the message keeps a short prefix of it.
-std::string CutLastRead(std::string reason) {
+std::string CutLastRead(const std::string& reason) {
     static constexpr std::string_view kLastRead = "last read: '";
     const size_t at = reason.find(kLastRead);
     if (at == std::string::npos) return ShortInput(reason, 200);
@@ -73,14 +73,14 @@ bool ReadTextFile(const std::string& path, std::string& out, std::string* proble
         why = "is not a regular file";
     } else if (st.st_size > kMaxContentFileBytes) {
         why = "is " + std::to_string(st.st_size) + " bytes, more than the " +
-              std::to_string(kMaxContentFileBytes / (1024 * 1024)) + " MiB a content file may take";
+              std::to_string(kMaxContentFileBytes / (1024LL * 1024)) + " MiB a content file may take";
     } else {
         char buffer[4096];
         size_t n;
         while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
             out.append(buffer, n);
             if (out.size() > static_cast<size_t>(kMaxContentFileBytes)) {
-                why = "grew past the " + std::to_string(kMaxContentFileBytes / (1024 * 1024)) +
+                why = "grew past the " + std::to_string(kMaxContentFileBytes / (1024LL * 1024)) +
                       " MiB a content file may take";
                 break;
             }
