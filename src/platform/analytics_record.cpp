@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "engine/core/quoted_input.h"
 #include "platform/analytics_record_json.h"
 
 #ifndef APOGEE_BUILD_VERSION
@@ -199,8 +200,8 @@ bool IsCollectorUrl(std::string_view url) {
 }
 
 std::string RefusedUrlLine(std::string_view url) {
-    return "Analytics: the collector URL \"" + std::string(url) +
-           "\" is refused (only http:// and https:// URLs are sent to); events stay queued on this device";
+    return "Analytics: the collector URL " + QuoteInput(url) +
+           " is refused (only http:// and https:// URLs are sent to); events stay queued on this device";
 }
 
 const char* BuildVersion() { return APOGEE_BUILD_VERSION; }
