@@ -26,12 +26,14 @@ HttpResponse Error(int status, const std::string& why) {
     return {status, "application/json", answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), {}};
 }
 
-// Compares without stopping at the first difference, so the time taken says nothing of the key.
-bool SameKey(std::string_view a, std::string_view b) {
-    unsigned diff = a.size() == b.size() ? 0u : 1u;
-    for (size_t i = 0; i < a.size(); ++i)
-        diff |= static_cast<unsigned char>(a[i]) ^ static_cast<unsigned char>(b[i % (b.size() ? b.size() : 1)]);
-    return diff == 0 && !b.empty();
+// Compares without stopping at the first difference, so the time taken says nothing of where
+// a guess went wrong (only whether its length was right).
+bool SameKey(std::string_view given, std::string_view key) {
+    if (key.empty() || given.size() != key.size()) return false;
+    unsigned diff = 0;
+    for (size_t i = 0; i < key.size(); ++i)
+        diff |= static_cast<unsigned char>(given[i]) ^ static_cast<unsigned char>(key[i]);
+    return diff == 0;
 }
 
 }  // namespace
@@ -72,14 +74,15 @@ HttpResponse CollectorServer::Handle(const HttpRequest& request) {
     {
         std::lock_guard lock(m_shared->mutex);
         ++m_shared->requests;
-        if (!m_options.writeKey.empty() && !SameKey(key, m_options.writeKey))
-            return Error(401, key.empty() ? "the write key is missing" : "the write key is wrong");
+        // The address's quota first: a flood without the key is slowed as much as one with it.
         const auto now = RateQuota::Clock::now();
         if (!m_shared->byAddress.Take(request.peer, now)) {
             HttpResponse r = Error(429, "too many requests from this address");
             r.headers.emplace_back("Retry-After", std::to_string(m_shared->byAddress.RetryAfterSeconds(request.peer)));
             return r;
         }
+        if (!m_options.writeKey.empty() && !SameKey(key, m_options.writeKey))
+            return Error(401, key.empty() ? "the write key is missing" : "the write key is wrong");
         if (!m_shared->byKey.Take(key, now)) {
             HttpResponse r = Error(429, "too many requests for this write key");
             r.headers.emplace_back("Retry-After", std::to_string(m_shared->byKey.RetryAfterSeconds(key)));
