@@ -11,10 +11,17 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/transform.h"
 #include "game/game_scene.h"
+#include "gameplay/character_control.h"
+#include "gameplay/planet.h"
+#include "levels/level_rules.h"
+#include "levels/state_hash.h"
 
 namespace apogee::tools {
 namespace {
@@ -27,6 +34,7 @@ struct PackedReport {
     int level, layout, environment, checked;
     int bestStages, searchedStages, bestEnd, straightStages, straightEnd;
     int touchFrame, retries, randomRuns, randomFailed, randomLanded, difficulty, problems;
+    int greedy, stagesToLand, stackCap, replayDiffers;
     float topHeight;
     double seconds;
     char error[240];
@@ -58,6 +66,10 @@ PackedReport Pack(const LevelReport& r) {
     p.randomLanded = r.randomLanded;
     p.difficulty = r.difficulty;
     p.problems = r.problems;
+    p.greedy = std::string_view(r.bot) == "greedy";
+    p.stagesToLand = r.stagesToLand;
+    p.stackCap = r.stackCap;
+    p.replayDiffers = r.replayDiffers;
     p.topHeight = r.topHeight;
     p.seconds = r.seconds;
     CopyText(p.error, r.error);
@@ -83,6 +95,10 @@ LevelReport Unpack(const PackedReport& p) {
     r.randomLanded = p.randomLanded;
     r.difficulty = p.difficulty;
     r.problems = p.problems;
+    r.bot = p.greedy ? "greedy" : "planner";
+    r.stagesToLand = p.stagesToLand;
+    r.stackCap = p.stackCap;
+    r.replayDiffers = p.replayDiffers != 0;
     r.topHeight = p.topHeight;
     r.seconds = p.seconds;
     r.error = p.error;
@@ -183,20 +199,68 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     runDef.assetRoot = def.assetRoot;
     runDef.level = level;
 
-    const BestLine line = PlanBestLine(runDef, def.starts);
-    report.problems += line.problems;
-    report.retries = line.retries;
-    if (report.firstProblem.empty()) report.firstProblem = line.firstProblem;
-    if (!line.ok) {
-        report.error = line.error;
-        report.seconds = Seconds() - start;
-        return report;
+    {
+        // The planet's height and the rocket's largest stack say how many stages land.
+        LevelRun probe(runDef);
+        if (!probe.Loaded()) {
+            report.error = probe.LoadError();
+            report.seconds = Seconds() - start;
+            return report;
+        }
+        probe.Step();  // the level scene shows the level's layout by its first frame
+        std::vector<Planet*> planets;
+        probe.engine().FindObjectsOfType(planets);
+        const Planet* planet = nullptr;
+        for (const Planet* p : planets)
+            if (p->gameObject().ActiveInHierarchy()) planet = p;
+        const CharacterControl* rocket = probe.engine().FindObjectOfType<CharacterControl>();
+        if (rocket) report.stackCap = rocket->m_iRocketMaxValue;
+        report.stagesToLand =
+            planet ? StagesToReach(planet->transform().Position().y, report.stackCap) : report.stackCap;
     }
-    report.searchedStages = line.searchedStages;
-    report.bestStages = line.outcome.stagesAtPad;
-    report.bestEnd = line.outcome.end;
-    report.topHeight = line.outcome.topHeight;
-    report.touchFrame = line.plan.touchFrame;
+    // The greedy pilot's line first: one run, no search. It is kept when it lands with the margin
+    // the rules ask for; else the planner searches. Either line is played twice from the start and
+    // both plays must end the same way (stages and state hash): the game is deterministic.
+    bool found = false;
+    if (def.greedyFirst) {
+        RunOutcome first, again;
+        uint64_t firstHash = 0, againHash = 0;
+        for (int play = 0; play < 2; ++play) {
+            LevelRun run(runDef);
+            run.UseGreedyPilot();
+            (play == 0 ? first : again) = run.RunToEnd();
+            (play == 0 ? firstHash : againHash) = StateHash(run.engine());
+        }
+        NoteProblems(report, first);
+        NoteProblems(report, again);
+        if (first.end == RunEnd::Landed && first.stagesAtPad >= MarginStages(report.stagesToLand, report.stackCap)) {
+            found = true;
+            report.bot = "greedy";
+            report.searchedStages = first.stagesAtPad;
+            report.bestStages = again.stagesAtPad;
+            report.replayDiffers = againHash != firstHash;
+            report.bestEnd = again.end;
+            report.topHeight = again.topHeight;
+            report.touchFrame = kFirstTouchFrame;
+        }
+    }
+    if (!found) {
+        const BestLine line = PlanBestLine(runDef, def.starts);
+        report.problems += line.problems;
+        report.retries = line.retries;
+        if (report.firstProblem.empty()) report.firstProblem = line.firstProblem;
+        if (!line.ok) {
+            report.error = line.error;
+            report.seconds = Seconds() - start;
+            return report;
+        }
+        report.bot = "planner";
+        report.searchedStages = line.searchedStages;
+        report.bestStages = line.outcome.stagesAtPad;
+        report.bestEnd = line.outcome.end;
+        report.topHeight = line.outcome.topHeight;
+        report.touchFrame = line.plan.touchFrame;
+    }
     {
         LevelRun run(runDef);
         const RunOutcome& o = run.RunToEnd();
@@ -284,91 +348,10 @@ CheckResult CheckLevels(const CheckDef& def) {
     }
     munmap(page, bytes);
 
-    // The rules, in the order CheckRulesText gives them.
-    for (const LevelReport& r : result.levels) {
-        const std::string at = "level " + std::to_string(r.level) + ": ";
-        char line[512];
-        if (!r.checked) {
-            result.failures.push_back(at + "not checked: " + r.error);
-            continue;
-        }
-        if (r.bestEnd == RunEnd::Broken || r.bestStages == 0) {
-            result.failures.push_back(at + "cannot be won: every line the planner tried breaks up before the pad");
-        } else if (r.bestEnd != RunEnd::Landed) {
-            std::snprintf(line, sizeof(line),
-                          "the planet is out of reach: the best line brings %d stages to the pad, climbs to %.1f "
-                          "and %s below the planet",
-                          r.bestStages, static_cast<double>(r.topHeight), RunEndName(r.bestEnd));
-            result.failures.push_back(at + line);
-        }
-        if (r.level == 1 && r.straightEnd == RunEnd::Broken)
-            result.failures.push_back(at + "a straight run breaks up (the first level must forgive it)");
-        if (r.searchedStages != r.bestStages)
-            result.failures.push_back(at + "the planned line brought " + std::to_string(r.searchedStages) +
-                                      " stages to the pad in the search and " + std::to_string(r.bestStages) +
-                                      " when played again (the game is not deterministic)");
-        if (r.problems > 0)
-            result.failures.push_back(at + "the game wrote " + std::to_string(r.problems) +
-                                      " warning or error lines, the first: " + r.firstProblem);
-    }
-    // The difficulty curve: within each pass through the layouts a level may not fall more than
-    // difficultyDrop below the level just before it (a sudden easy level); each pass starts over.
-    for (size_t i = 1; i < result.levels.size(); ++i) {
-        const LevelReport& r = result.levels[i];
-        const LevelReport& before = result.levels[i - 1];
-        if (!r.checked || !before.checked || (r.level - 1) / result.layouts != (before.level - 1) / result.layouts)
-            continue;
-        if (r.difficulty < before.difficulty - def.difficultyDrop)
-            result.failures.push_back(
-                "level " + std::to_string(r.level) + ": easier than the difficulty curve allows: difficulty " +
-                std::to_string(r.difficulty) + ", more than " + std::to_string(def.difficultyDrop) + " below level " +
-                std::to_string(before.level) + " (" + std::to_string(before.difficulty) + ")");
-    }
+    ApplyLevelRules(def, result);
     result.ok = result.failures.empty();
     result.seconds = Seconds() - start;
     return result;
-}
-
-std::string CheckRulesText(const CheckDef& def) {
-    return "Checks levels 1 to 2 x layouts x environments (every layout in every environment, twice round).\n"
-           "For each level the planning bot searches the steering (five lanes, a choice every half second of\n"
-           "the course, the best two runs kept at each lane) for the most stages at the pad and plays that\n"
-           "line again from the start. The moving obstacles run from the scene's start, so it tries first\n"
-           "touches at frames 30, 60, 90, 45, 75 and 105 and keeps the first whose line lands on the planet\n"
-           "(else the one with the most stages). One straight-ahead run and " +
-           std::to_string(def.randomRuns) +
-           " random-steering runs (a random first\n"
-           "touch, a random lane every half second) follow.\n"
-           "difficulty = 100 x (0.6 x share of random runs that break up + 0.4 x share that do not land).\n"
-           "The check fails (exit status 1), with one line per fault naming the level, when:\n"
-           "  - a level cannot be won: the planned line breaks up, or burns out below the planet;\n"
-           "  - level 1 breaks up on a straight run;\n"
-           "  - a level's difficulty is more than " +
-           std::to_string(def.difficultyDrop) +
-           " below the level just before it in the same pass\n"
-           "    through the layouts (levels 1-L, L+1-2L, ... for L layouts; each pass starts over);\n"
-           "  - the planned line gives another stage count when played again (not deterministic);\n"
-           "  - the game writes a warning or error line in any of these runs.\n";
-}
-
-std::string ReportTable(const CheckResult& result) {
-    std::string out =
-        "| level | layout | environment | best stages at the pad | planet | top height | straight run | random runs "
-        "failing | difficulty |\n|---|---|---|---|---|---|---|---|---|\n";
-    char line[512];
-    for (const LevelReport& r : result.levels) {
-        if (!r.checked) {
-            std::snprintf(line, sizeof(line), "| %d | %d | %d | not checked: %s | | | | | |\n", r.level, r.layout,
-                          r.environment, r.error.c_str());
-        } else {
-            std::snprintf(line, sizeof(line), "| %d | %d | %d | %d | %s | %.1f | %s (%d) | %d%% | %d |\n", r.level,
-                          r.layout, r.environment, r.bestStages, r.bestEnd == RunEnd::Landed ? "landed" : "missed",
-                          static_cast<double>(r.topHeight), RunEndName(r.straightEnd), r.straightStages,
-                          static_cast<int>(std::lround(100.0 * r.RandomFailShare())), r.difficulty);
-        }
-        out += line;
-    }
-    return out;
 }
 
 }  // namespace apogee::tools

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "levels/level_check.h"
 #include "levels/level_planner.h"
+#include "levels/level_rules.h"
 #include "levels/replay.h"
 #include "levels/soak.h"
 
@@ -28,6 +29,8 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
     cl.Int("--random", "N", &def.randomRuns, 0, 1000, "random-steering runs per level (default 32)");
     cl.Int("--starts", "N", &def.starts, 1, 6, "first touches the planner tries, at most (default 6)");
     cl.Int("--jobs", "N", &def.jobs, 1, 256, "levels checked at once (default one per core)");
+    bool noGreedy = false;
+    cl.Flag("--no-greedy", &noGreedy, "search every level with the planner (no greedy pilot's line first)");
     cl.Text("--assets", "DIR", &def.assetRoot, "the assets folder to check (default the game's)");
     cl.Text("--report", "FILE", &report, "also write the report table (Markdown) to FILE");
     // The rules text names the defaults; --help prints it after the options.
@@ -39,6 +42,7 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
         return CommandLine::ExitCode(r);
     }
     if (only > 0) def.firstLevel = def.lastLevel = only;
+    def.greedyFirst = !noGreedy;
     const CheckResult result = CheckLevels(def);
     if (!result.error.empty()) {
         std::fprintf(stderr, "check-levels: %s\n", result.error.c_str());
@@ -46,6 +50,8 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
     }
     const std::string table = ReportTable(result);
     std::fputs(table.c_str(), stdout);
+    std::fputs("\n", stdout);
+    std::fputs(RampChart(result).c_str(), stdout);
     std::printf("\n%zu levels (%d layouts x %d environments) checked in %.1f s.\n", result.levels.size(),
                 result.layouts, result.environments, result.seconds);
     int retries = 0;
@@ -54,7 +60,7 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
     for (const std::string& f : result.failures) std::printf("FAIL %s\n", f.c_str());
     if (!report.empty()) {
         std::ofstream file(report, std::ios::trunc);
-        file << table;
+        file << table << "\n```\n" << RampChart(result) << "```\n";
         if (!file) std::fprintf(stderr, "check-levels: cannot write %s\n", report.c_str());
     }
     std::printf(result.ok ? "check-levels: every level passes.\n" : "check-levels: %zu faults.\n",
