@@ -198,6 +198,7 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     LevelRunDef runDef;
     runDef.assetRoot = def.assetRoot;
     runDef.level = level;
+    std::string layoutName;
 
     {
         // The planet's height and the rocket's largest stack say how many stages land.
@@ -215,6 +216,10 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
             if (p->gameObject().ActiveInHierarchy()) planet = p;
         const CharacterControl* rocket = probe.engine().FindObjectOfType<CharacterControl>();
         if (rocket) report.stackCap = rocket->m_iRocketMaxValue;
+        if (const GameScene* scene = probe.engine().FindObjectOfType<GameScene>(); scene && !scene->levels.empty()) {
+            const size_t index = static_cast<size_t>(level - 1) % scene->levels.size();
+            if (const GameObject* layout = scene->levels[index].Get()) layoutName = layout->Name();
+        }
         report.stagesToLand =
             planet ? StagesToReach(planet->transform().Position().y, report.stackCap) : report.stackCap;
     }
@@ -269,8 +274,11 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
         NoteProblems(report, o);
     }
     // Random steering: a random first touch, a fresh lane every segment, drawn from a generator
-    // seeded per level.
-    std::mt19937 random(def.seed * 7919u + static_cast<uint32_t>(level));
+    // seeded by the layout's name, so a layout meets the same steering in every environment and
+    // wherever the generator checked it.
+    uint32_t nameHash = 2166136261u;
+    for (const char c : layoutName) nameHash = (nameHash ^ static_cast<uint8_t>(c)) * 16777619u;
+    std::mt19937 random(def.seed * 7919u + nameHash);
     std::uniform_int_distribution<int> lane(0, kLaneCount - 1);
     std::uniform_int_distribution<int> touch(kFirstTouchFrame, kLastTouchFrame);
     // Each random run is a fork of one loaded, not yet stepped run: the same start as a fresh load,
@@ -298,7 +306,7 @@ CheckResult CheckLevels(const CheckDef& def) {
     const double start = Seconds();
     CheckResult result;
     if (!CountLevels(def.assetRoot, result.layouts, result.environments, result.error)) return result;
-    const int last = def.lastLevel > 0 ? def.lastLevel : 2 * result.layouts * result.environments;
+    const int last = def.lastLevel > 0 ? def.lastLevel : result.layouts * result.environments;
     const int first = std::max(1, def.firstLevel);
     if (last < first) {
         result.error = "no level to check (levels " + std::to_string(first) + " to " + std::to_string(last) + ")";

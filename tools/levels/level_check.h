@@ -1,5 +1,5 @@
 #pragma once
-// LevelCheck: proves the shipped levels. For every level from 1 to 2 x layouts x environments
+// LevelCheck: proves the shipped levels. For every level from 1 to layouts x environments
 // it plans the best line with the planning bot, plays that line from the start, plays one
 // straight-ahead run and a set of random-steering runs, and judges the level by the rules that
 // level_rules.h states (and `check-levels --help` prints). Levels are checked side by side
@@ -19,11 +19,11 @@ struct LevelReport {
     int environment = 0;   // 0-based environment index
     bool checked = false;  // false: the worker could not check it (error says why)
     std::string error;
-    const char* bot = "";    // which bot found the best line: "greedy" (the greedy pilot) or "planner"
-    int stagesToLand = 0;    // the fewest stages whose climb reaches the planet (from its height)
-    int stackCap = 10;       // the rocket's largest stack
-    int bestStages = 0;      // stages at the pad on the planned line (0: it breaks up)
-    int searchedStages = 0;  // what the search saw for the same line
+    const char* bot = "";        // which bot found the best line: "greedy" (the greedy pilot) or "planner"
+    int stagesToLand = 0;        // the fewest stages whose climb reaches the planet (from its height)
+    int stackCap = 10;           // the rocket's largest stack
+    int bestStages = 0;          // stages at the pad on the planned line (0: it breaks up)
+    int searchedStages = 0;      // what the search saw for the same line
     bool replayDiffers = false;  // the line played again left another state hash
     RunEnd bestEnd = RunEnd::Running;
     float topHeight = 0;
@@ -48,7 +48,7 @@ struct LevelReport {
 struct CheckDef {
     std::string assetRoot;
     int firstLevel = 1;
-    int lastLevel = 0;  // 0: 2 x layouts x environments
+    int lastLevel = 0;  // 0: layouts x environments (every pair once)
     int randomRuns = 32;
     int starts = 6;           // first touches the planner tries (kTouchFrames), at most
     int jobs = 0;             // worker processes at once; 0: one per core
@@ -56,14 +56,14 @@ struct CheckDef {
     bool greedyFirst = true;  // try the greedy pilot's line before the planner's search
     // The difficulty ramp, on the share of random runs that break up (percent), by a level's
     // place p in its pass through the layouts (levels 1-L, L+1-2L, ...):
-    int firstBite = 10;      // p = 2 fails at least this
-    int maxStep = 20;        // p = 2 .. 10: at most this above p - 1
-    int maxDip = 5;          // p = 2 .. 10: at most this below p - 1
-    int hardBy = 70;         // p = 10 fails at least this
-    int bandLow = 60;        // p > 10: in the band [bandLow, bandHigh] ...
+    int firstBite = 10;  // p = 2 fails at least this
+    int maxStep = 20;    // p = 2 .. 10: at most this above p - 1
+    int maxDip = 5;      // p = 2 .. 10: at most this below p - 1
+    int hardBy = 70;     // p = 10 fails at least this
+    int bandLow = 60;    // p > 10: in the band [bandLow, bandHigh] ...
     int bandHigh = 90;
-    int breatherLow = 30;    // ... or a breather in [breatherLow, bandLow)
-    int maxBandRun = 5;      // at most this many band levels in a row without a breather
+    int breatherLow = 30;  // ... or a breather in [breatherLow, bandLow)
+    int maxBandRun = 5;    // at most this many band levels in a row without a breather
 };
 
 struct CheckResult {

@@ -25,7 +25,7 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
                    "Proves every level with the planning bot and prints a report table (the rules below).");
     cl.Int("--level", "N", &only, 1, 100'000, "check level N only");
     cl.Int("--first", "N", &def.firstLevel, 1, 100'000, "first level to check (default 1)");
-    cl.Int("--last", "N", &def.lastLevel, 1, 100'000, "last level to check (default 2 x layouts x environments)");
+    cl.Int("--last", "N", &def.lastLevel, 1, 100'000, "last level to check (default layouts x environments)");
     cl.Int("--random", "N", &def.randomRuns, 0, 1000, "random-steering runs per level (default 32)");
     cl.Int("--starts", "N", &def.starts, 1, 6, "first touches the planner tries, at most (default 6)");
     cl.Int("--jobs", "N", &def.jobs, 1, 256, "levels checked at once (default one per core)");
@@ -218,6 +218,8 @@ int RunLevelCommand(int argc, const char* const* argv, const std::string& assetR
     if (command == "soak") return SoakCommand(argc, argv, assetRoot);
     if (command == "trace") return TraceCommand(argc, argv, assetRoot);
     if (command == "plan") return PlanCommand(argc, argv, assetRoot);
+    if (command == "generate") return GenerateCommand(argc, argv, assetRoot);
+    if (command == "describe") return DescribeCommand(argc, argv, assetRoot);
     return -1;
 }
 

@@ -7,7 +7,8 @@
 
 namespace apogee::tools {
 
-// Runs the command named by argv[0] ("check-levels", "replay", "soak", "trace", "plan"); -1 when argv[0] names
+// Runs the command named by argv[0] ("check-levels", "replay", "soak", "trace", "plan",
+// "generate", "describe"); -1 when argv[0] names
 // none of them.
 int RunLevelCommand(int argc, const char* const* argv, const std::string& assetRoot);
 // Proves every level (level_check.h); 0 when every rule holds, 1 when one fails, 2 on bad options.
@@ -20,6 +21,10 @@ int PlanCommand(int argc, const char* const* argv, const std::string& assetRoot)
 int TraceCommand(int argc, const char* const* argv, const std::string& assetRoot);
 // Plays a run record and prints its outcome and state hash.
 int ReplayCommand(const std::string& path, const std::string& assetRoot, bool quiet);
+// Composes, checks and writes a level layout (level_generator.h).
+int GenerateCommand(int argc, const char* const* argv, const std::string& assetRoot);
+// Prints the assets' layouts one a line; 1 when two share a sequence of pieces.
+int DescribeCommand(int argc, const char* const* argv, const std::string& assetRoot);
 // `replay FILE [--quiet]` as a command.
 int ReplayArgsCommand(int argc, const char* const* argv, const std::string& assetRoot);
 

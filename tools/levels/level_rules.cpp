@@ -140,7 +140,7 @@ void ApplyLevelRules(const CheckDef& def, CheckResult& result) {
 
 std::string CheckRulesText(const CheckDef& def) {
     auto n = [](int v) { return std::to_string(v); };
-    return "Checks levels 1 to 2 x layouts x environments (every layout in every environment, twice round).\n"
+    return "Checks levels 1 to layouts x environments (every layout in every environment once).\n"
            "For each level the greedy pilot plays first (it reads the course ahead each frame); when its line\n"
            "does not land with the margin below, the planning bot searches the steering (five lanes, a choice\n"
            "every half second of the course, the best two runs kept at each lane, first touches at frames 30,\n"
@@ -148,7 +148,7 @@ std::string CheckRulesText(const CheckDef& def) {
            "start. One straight-ahead run and " +
            n(def.randomRuns) +
            " random-steering runs (a random first touch, a random lane\n"
-           "every half second) follow.\n"
+           "every half second, drawn from a source seeded by the layout's name) follow.\n"
            "difficulty = 100 x (0.6 x share of random runs that break up + 0.4 x share that do not land).\n"
            "A level's place p is its place in its pass through the L layouts (levels 1-L, L+1-2L, ...).\n"
            "The check fails (exit status 1), with one line per fault naming the level and the rule, when:\n"
@@ -161,8 +161,7 @@ std::string CheckRulesText(const CheckDef& def) {
            n(def.firstBite) +
            "% of random runs break up;\n"
            "  - 'steady rise': from p = 2 to 10 the share of random runs breaking up is more than " +
-           n(def.maxStep) +
-           " points\n    above, or more than " + n(def.maxDip) +
+           n(def.maxStep) + " points\n    above, or more than " + n(def.maxDip) +
            " below, the level before;\n"
            "  - 'hard by ten': at p = 10 fewer than " +
            n(def.hardBy) +
@@ -187,11 +186,12 @@ std::string ReportTable(const CheckResult& result) {
     char line[600];
     for (const LevelReport& r : result.levels) {
         if (!r.checked) {
-            std::snprintf(line, sizeof(line), "| %d | %d | %d | not checked: %s | | | | | | | | |\n", r.level,
-                          r.layout, r.environment, r.error.c_str());
+            std::snprintf(line, sizeof(line), "| %d | %d | %d | not checked: %s | | | | | | | | |\n", r.level, r.layout,
+                          r.environment, r.error.c_str());
         } else {
-            std::snprintf(line, sizeof(line), "| %d | %d | %d | %s | %d | %d | %s | %.1f | %s (%d) | %d%% | %d of %d | %d |\n",
-                          r.level, r.layout, r.environment, r.bot, r.stagesToLand, r.bestStages,
+            std::snprintf(line, sizeof(line),
+                          "| %d | %d | %d | %s | %d | %d | %s | %.1f | %s (%d) | %d%% | %d of %d | %d |\n", r.level,
+                          r.layout, r.environment, r.bot, r.stagesToLand, r.bestStages,
                           r.bestEnd == RunEnd::Landed ? "landed" : "missed", static_cast<double>(r.topHeight),
                           RunEndName(r.straightEnd), r.straightStages, r.RandomFailPercent(), r.SurvivorsLanded(),
                           r.Survivors(), r.difficulty);
@@ -203,7 +203,8 @@ std::string ReportTable(const CheckResult& result) {
 
 std::string RampChart(const CheckResult& result) {
     // 25 columns of 4 points each.
-    std::string out = "random runs breaking up, by level (%)\n" + std::string(18, ' ') + "0    20   40   60   80   100\n";
+    std::string out =
+        "random runs breaking up, by level (%)\n" + std::string(18, ' ') + "0    20   40   60   80   100\n";
     char line[160];
     for (const LevelReport& r : result.levels) {
         if (!r.checked) continue;

@@ -10,7 +10,8 @@
 
 int main(int argc, char** argv) {
     const char* usage =
-        "usage: apogee_levels check-levels|replay FILE|soak|trace|plan [options] (each command answers --help)\n";
+        "usage: apogee_levels check-levels|replay FILE|soak|trace|plan|generate|describe [options] (each command "
+        "answers --help)\n";
     if (argc < 2) {
         std::fputs(usage, stderr);
         return 2;
