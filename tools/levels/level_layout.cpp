@@ -21,7 +21,14 @@ constexpr float kTwinLinesX = 1.8f;
 // Two decimals, as a designer would type them.
 double Round2(float v) { return std::round(static_cast<double>(v) * 100.0) / 100.0; }
 
-Json Position(float x, float y, float z) { return Json::array({Round2(x), Round2(y), Round2(z)}); }
+// A whole number prints without a fraction ("8", not "8.0"), as in the hand-made files.
+Json Num(float v) {
+    const double r = Round2(v);
+    if (r == std::floor(r) && std::fabs(r) < 1e6) return static_cast<int>(r);
+    return r;
+}
+
+Json Position(float x, float y, float z) { return Json::array({Num(x), Num(y), Num(z)}); }
 
 Json Pickup(float x, float z) {
     return Json{
@@ -78,14 +85,14 @@ Json Obstacle(const LayoutPiece& p) {
                 {"name", gear ? "Gear" : "Bridge"},
                 {"transform", {{"position", Position(0, 0, p.z)}}},
                 {"components",
-                 Json::array({Json{{"type", gear ? "ObstacleGear" : "ObstacleBridge"}, {"Speed", Round2(p.speed)}}})}};
+                 Json::array({Json{{"type", gear ? "ObstacleGear" : "ObstacleBridge"}, {"Speed", Num(p.speed)}}})}};
         }
         default:
-            return Json{{"prefab", "Prefabs/DangerGround"},
-                        {"name", "DangerGround"},
-                        {"transform",
-                         {{"position", Position(p.x, 0, p.z)},
-                          {"scale", Json::array({Round2(p.width), 1, Round2(p.length)})}}}};
+            return Json{
+                {"prefab", "Prefabs/DangerGround"},
+                {"name", "DangerGround"},
+                {"transform",
+                 {{"position", Position(p.x, 0, p.z)}, {"scale", Json::array({Num(p.width), 1, Num(p.length)})}}}};
     }
 }
 
