@@ -35,6 +35,8 @@ struct PackedReport {
     int bestStages, searchedStages, bestEnd, straightStages, straightEnd;
     int touchFrame, retries, randomRuns, randomFailed, randomLanded, difficulty, problems;
     int greedy, stagesToLand, stackCap, replayDiffers;
+    int planTouch, planSegment, planLanes;
+    int8_t lanes[400];
     float topHeight;
     double seconds;
     char error[240];
@@ -70,6 +72,10 @@ PackedReport Pack(const LevelReport& r) {
     p.stagesToLand = r.stagesToLand;
     p.stackCap = r.stackCap;
     p.replayDiffers = r.replayDiffers;
+    p.planTouch = r.plan.touchFrame;
+    p.planSegment = r.plan.segmentFrames;
+    p.planLanes = static_cast<int>(std::min(r.plan.lanes.size(), sizeof(p.lanes)));
+    std::copy_n(r.plan.lanes.begin(), p.planLanes, p.lanes);
     p.topHeight = r.topHeight;
     p.seconds = r.seconds;
     CopyText(p.error, r.error);
@@ -99,6 +105,9 @@ LevelReport Unpack(const PackedReport& p) {
     r.stagesToLand = p.stagesToLand;
     r.stackCap = p.stackCap;
     r.replayDiffers = p.replayDiffers != 0;
+    r.plan.touchFrame = p.planTouch;
+    r.plan.segmentFrames = p.planSegment;
+    r.plan.lanes.assign(p.lanes, p.lanes + p.planLanes);
     r.topHeight = p.topHeight;
     r.seconds = p.seconds;
     r.error = p.error;
@@ -189,7 +198,8 @@ RunOutcome PlayForked(LevelRun& run, const SteeringPlan& plan) {
 
 }  // namespace
 
-LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments) {
+LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments,
+                          const SteeringPlan* knownLine) {
     const double start = Seconds();
     LevelReport report;
     report.level = level;
@@ -224,31 +234,38 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
             planet ? StagesToReach(planet->transform().Position().y, report.stackCap) : report.stackCap;
     }
     // The greedy pilot's line first: one run, no search. It is kept when it lands with the margin
-    // the rules ask for; else the planner searches. Either line is played twice from the start and
-    // both plays must end the same way (stages and state hash): the game is deterministic.
-    bool found = false;
-    if (def.greedyFirst) {
-        RunOutcome first, again;
-        uint64_t firstHash = 0, againHash = 0;
-        for (int play = 0; play < 2; ++play) {
+    // the rules ask for; else the planner's line of the same layout in another environment, if
+    // one is known; else the planner searches. A line is played twice from the start and both
+    // plays must end the same way (stages and state hash): the game is deterministic.
+    auto tryLine = [&](const char* bot, const SteeringPlan* plan) {
+        RunOutcome play[2];
+        uint64_t hash[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
             LevelRun run(runDef);
-            run.UseGreedyPilot();
-            (play == 0 ? first : again) = run.RunToEnd();
-            (play == 0 ? firstHash : againHash) = StateHash(run.engine());
+            if (plan)
+                play[i] = PlayPlan(run, *plan);
+            else {
+                run.UseGreedyPilot();
+                play[i] = run.RunToEnd();
+            }
+            hash[i] = StateHash(run.engine());
+            NoteProblems(report, play[i]);
         }
-        NoteProblems(report, first);
-        NoteProblems(report, again);
-        if (first.end == RunEnd::Landed && first.stagesAtPad >= MarginStages(report.stagesToLand, report.stackCap)) {
-            found = true;
-            report.bot = "greedy";
-            report.searchedStages = first.stagesAtPad;
-            report.bestStages = again.stagesAtPad;
-            report.replayDiffers = againHash != firstHash;
-            report.bestEnd = again.end;
-            report.topHeight = again.topHeight;
-            report.touchFrame = kFirstTouchFrame;
-        }
-    }
+        if (play[0].end != RunEnd::Landed || play[0].stagesAtPad < MarginStages(report.stagesToLand, report.stackCap))
+            return false;
+        report.bot = bot;
+        report.searchedStages = play[0].stagesAtPad;
+        report.bestStages = play[1].stagesAtPad;
+        report.replayDiffers = hash[0] != hash[1];
+        report.bestEnd = play[1].end;
+        report.topHeight = play[1].topHeight;
+        report.touchFrame = plan ? plan->touchFrame : kFirstTouchFrame;
+        if (plan) report.plan = *plan;
+        return true;
+    };
+    bool found = def.greedyFirst && tryLine("greedy", nullptr);
+    // The planner's line for the same layout in another environment, played here.
+    if (!found && knownLine && !knownLine->lanes.empty()) found = tryLine("planner", knownLine);
     if (!found) {
         const BestLine line = PlanBestLine(runDef, def.starts);
         report.problems += line.problems;
@@ -265,6 +282,7 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
         report.bestEnd = line.outcome.end;
         report.topHeight = line.outcome.topHeight;
         report.touchFrame = line.plan.touchFrame;
+        report.plan = line.plan;
     }
     {
         LevelRun run(runDef);
@@ -325,23 +343,58 @@ CheckResult CheckLevels(const CheckDef& def) {
     auto* reports = static_cast<PackedReport*>(page);
     std::memset(page, 0, bytes);
     std::fflush(nullptr);
-    int running = 0;
-    for (int i = 0; i < count; ++i) {
-        if (running >= jobs) {
-            if (wait(nullptr) > 0) --running;
+    // A level of a later pass through the layouts waits for its layout's level in the first pass
+    // (when that is checked too): the planner's line found there is tried before a search.
+    const int layouts = result.layouts;
+    auto firstOfLayout = [&](int i) {
+        const int level = first + i;
+        const int earliest = (level - 1) % layouts + 1;
+        int j = earliest - first;
+        while (j < 0) j += layouts;
+        return j < i ? j : -1;
+    };
+    std::vector<pid_t> pids(static_cast<size_t>(count), 0);
+    std::vector<bool> started(static_cast<size_t>(count), false), ended(static_cast<size_t>(count), false);
+    int running = 0, next = 0;
+    auto reapOne = [&] {
+        int status = 0;
+        const pid_t pid = wait(&status);
+        if (pid <= 0) return false;
+        for (int i = 0; i < count; ++i)
+            if (pids[static_cast<size_t>(i)] == pid) ended[static_cast<size_t>(i)] = true;
+        --running;
+        return true;
+    };
+    while (next < count) {
+        // The first level not started whose line it waits for is known.
+        int pick = -1;
+        for (int i = next; i < count && pick < 0; ++i) {
+            if (started[static_cast<size_t>(i)]) continue;
+            const int j = firstOfLayout(i);
+            if (j < 0 || ended[static_cast<size_t>(j)]) pick = i;
         }
+        if (pick < 0 || running >= jobs) {
+            if (!reapOne() && pick < 0) break;
+            continue;
+        }
+        started[static_cast<size_t>(pick)] = true;
+        while (next < count && started[static_cast<size_t>(next)]) ++next;
+        SteeringPlan known;
+        if (const int j = firstOfLayout(pick); j >= 0 && reports[j].done) known = Unpack(reports[j]).plan;
         const pid_t pid = fork();
         if (pid == 0) {
-            reports[i] = Pack(CheckOneLevel(def, first + i, result.layouts, result.environments));
+            reports[pick] = Pack(CheckOneLevel(def, first + pick, layouts, result.environments, &known));
             _exit(0);
         }
         if (pid > 0) {
+            pids[static_cast<size_t>(pick)] = pid;
             ++running;
         } else {
             LevelReport r;
-            r.level = first + i;
+            r.level = first + pick;
             r.error = "cannot fork a worker";
-            reports[i] = Pack(r);
+            reports[pick] = Pack(r);
+            ended[static_cast<size_t>(pick)] = true;
         }
     }
     while (wait(nullptr) > 0 || errno == EINTR) {

@@ -28,6 +28,7 @@ struct LevelReport {
     RunEnd bestEnd = RunEnd::Running;
     float topHeight = 0;
     int touchFrame = 0;  // the first touch of the planned line, frames after the scene's start
+    SteeringPlan plan;   // the planner's line (empty for the greedy pilot's)
     int retries = 0;     // planner searches run again after their runs stopped reporting
     int straightStages = 0;
     RunEnd straightEnd = RunEnd::Running;
@@ -76,8 +77,10 @@ struct CheckResult {
     double seconds = 0;
 };
 
-// Checks one level in this process.
-LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments);
+// Checks one level in this process. `knownLine`: the planner's line for the same layout in another
+// environment, tried (played twice) before a search of its own.
+LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments,
+                          const SteeringPlan* knownLine = nullptr);
 // Checks every level of def's range and applies the rules.
 CheckResult CheckLevels(const CheckDef& def);
 }  // namespace apogee::tools

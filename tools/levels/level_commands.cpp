@@ -147,12 +147,14 @@ int TraceCommand(int argc, const char* const* argv, const std::string& assetRoot
     def.assetRoot = assetRoot;
     std::string lanes;
     CommandLine cl("trace",
-                   "Plays one level with the bot's finger on a steering plan and prints, every half second of the "
-                   "course, where the rocket is and how many stages it has.");
+                   "Plays one level with the bot's finger on a steering plan (or the greedy pilot) and prints, "
+                   "every half second of the course, where the rocket is and how many stages it has.");
     cl.Int("--level", "N", &def.level, 1, 100'000, "the level (default 1)");
     cl.Int("--wait", "FRAMES", &def.touchFrame, 1, 100'000, "frames before the first touch (default 30)");
     cl.Text("--lanes", "DIGITS", &lanes,
             "one lane 0-4 (x = -2 .. 2) per half second of the course, the last held (default 2: the middle)");
+    bool greedy = false;
+    cl.Flag("--greedy", &greedy, "the greedy pilot steers instead (the level check's first bot)");
     cl.Text("--assets", "DIR", &def.assetRoot, "the assets folder (default the game's)");
     if (const auto r = cl.Parse(argc, argv); r != CommandLine::Result::Run) return CommandLine::ExitCode(r);
     SteeringPlan plan;
@@ -168,9 +170,10 @@ int TraceCommand(int argc, const char* const* argv, const std::string& assetRoot
         std::fprintf(stderr, "trace: %s\n", run.LoadError().c_str());
         return 1;
     }
+    if (greedy) run.UseGreedyPilot();
     int lastFrame = -1;
     while (run.Outcome().end == RunEnd::Running && run.Outcome().frames < 60 * 60) {
-        run.SetTarget(plan.TargetAt(run.CourseFrame()));
+        if (!greedy) run.SetTarget(plan.TargetAt(run.CourseFrame()));
         run.Step();
         if (run.OnCourse() && run.CourseFrame() % plan.segmentFrames == 0 && run.CourseFrame() != lastFrame) {
             lastFrame = run.CourseFrame();

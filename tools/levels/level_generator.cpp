@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "levels/level_check.h"
 #include "levels/level_rules.h"
@@ -109,7 +110,8 @@ LayoutPiece Hazard(Dice& dice, float z, float d, Kind previous) {
     return p;
 }
 
-// The level rules one level can meet alone; the distance from the target when it meets them.
+// The level rules one level can meet alone, and a line the greedy pilot finds (the check of the
+// layout then needs no search); false with the reason.
 bool Acceptable(const LevelReport& r, std::string& why) {
     if (!r.checked)
         why = "not checked: " + r.error;
@@ -119,6 +121,8 @@ bool Acceptable(const LevelReport& r, std::string& why) {
         why = "the best line does not land";
     else if (r.bestStages < MarginStages(r.stagesToLand, r.stackCap))
         why = "the best line lands without a margin";
+    else if (std::string_view(r.bot) != "greedy")
+        why = "only the planner's search wins it";
     else if (r.searchedStages != r.bestStages || r.replayDiffers)
         why = "the best line played again ends otherwise";
     else if (r.straightEnd == RunEnd::Landed)

@@ -5,7 +5,8 @@
 // standard distribution). Each candidate is checked with the real game (CheckOneLevel on a copy
 // of the assets with the candidate as the first layout); the first that meets the level rules
 // a single level can meet (lands with a margin, no straight landing, most runs that get through
-// burn out) within `tolerance` of the target is kept, else the nearest that meets them.
+// burn out) on a line the greedy pilot finds (the check then needs no search) within `tolerance`
+// of the target is kept, else the nearest that meets them.
 
 #include <cstdint>
 #include <set>
