@@ -10,8 +10,8 @@
 #include <chrono>
 #include <string>
 
-#include "levels/level_check.h"
-#include "levels/level_planner.h"
+#include "session/level_check.h"
+#include "session/level_planner.h"
 
 namespace apogee::bench {
 namespace {

@@ -1,11 +1,12 @@
 // `generate` and `describe`: the layout generator and the layouts' one-line descriptions.
+#include "levels/layout_commands.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 
 #include "app/command_line.h"
-#include "levels/level_commands.h"
 #include "levels/level_generator.h"
 
 namespace apogee::tools {

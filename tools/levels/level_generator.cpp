@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string_view>
 
-#include "levels/level_check.h"
-#include "levels/level_rules.h"
+#include "session/level_check.h"
+#include "session/level_rules.h"
 
 namespace apogee::tools {
 namespace {

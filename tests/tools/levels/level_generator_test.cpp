@@ -12,7 +12,7 @@
 #include <string>
 
 #include "harness/temp_folder.h"
-#include "levels/level_check.h"
+#include "session/level_check.h"
 
 namespace apogee::tools {
 namespace {

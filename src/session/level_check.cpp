@@ -1,0 +1,418 @@
+#include "session/level_check.h"
+
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string_view>
+#include <thread>
+
+#include "engine/engine.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/transform.h"
+#include "game/game_scene.h"
+#include "gameplay/character_control.h"
+#include "gameplay/planet.h"
+#include "session/level_rules.h"
+#include "session/state_hash.h"
+
+namespace apogee::tools {
+namespace {
+
+double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// A worker's report as it crosses the shared page (no heap inside).
+struct PackedReport {
+    int done;
+    int level, layout, environment, checked;
+    int bestStages, searchedStages, bestEnd, straightStages, straightEnd;
+    int touchFrame, retries, randomRuns, randomFailed, randomLanded, difficulty, problems;
+    int greedy, stagesToLand, stackCap, replayDiffers;
+    int planTouch, planSegment, planLanes;
+    int8_t lanes[400];
+    float topHeight;
+    double seconds;
+    char error[240];
+    char firstProblem[240];
+};
+
+void CopyText(char (&to)[240], const std::string& from) {
+    const size_t n = std::min(from.size(), sizeof(to) - 1);
+    std::memcpy(to, from.data(), n);
+    to[n] = '\0';
+}
+
+PackedReport Pack(const LevelReport& r) {
+    PackedReport p{};
+    p.done = 1;
+    p.level = r.level;
+    p.layout = r.layout;
+    p.environment = r.environment;
+    p.checked = r.checked;
+    p.bestStages = r.bestStages;
+    p.searchedStages = r.searchedStages;
+    p.bestEnd = static_cast<int>(r.bestEnd);
+    p.straightStages = r.straightStages;
+    p.straightEnd = static_cast<int>(r.straightEnd);
+    p.touchFrame = r.touchFrame;
+    p.retries = r.retries;
+    p.randomRuns = r.randomRuns;
+    p.randomFailed = r.randomFailed;
+    p.randomLanded = r.randomLanded;
+    p.difficulty = r.difficulty;
+    p.problems = r.problems;
+    p.greedy = std::string_view(r.bot) == "greedy";
+    p.stagesToLand = r.stagesToLand;
+    p.stackCap = r.stackCap;
+    p.replayDiffers = r.replayDiffers;
+    p.planTouch = r.plan.touchFrame;
+    p.planSegment = r.plan.segmentFrames;
+    p.planLanes = static_cast<int>(std::min(r.plan.lanes.size(), sizeof(p.lanes)));
+    std::copy_n(r.plan.lanes.begin(), p.planLanes, p.lanes);
+    p.topHeight = r.topHeight;
+    p.seconds = r.seconds;
+    CopyText(p.error, r.error);
+    CopyText(p.firstProblem, r.firstProblem);
+    return p;
+}
+
+LevelReport Unpack(const PackedReport& p) {
+    LevelReport r;
+    r.level = p.level;
+    r.layout = p.layout;
+    r.environment = p.environment;
+    r.checked = p.checked != 0;
+    r.bestStages = p.bestStages;
+    r.searchedStages = p.searchedStages;
+    r.bestEnd = static_cast<RunEnd>(p.bestEnd);
+    r.straightStages = p.straightStages;
+    r.straightEnd = static_cast<RunEnd>(p.straightEnd);
+    r.touchFrame = p.touchFrame;
+    r.retries = p.retries;
+    r.randomRuns = p.randomRuns;
+    r.randomFailed = p.randomFailed;
+    r.randomLanded = p.randomLanded;
+    r.difficulty = p.difficulty;
+    r.problems = p.problems;
+    r.bot = p.greedy ? "greedy" : "planner";
+    r.stagesToLand = p.stagesToLand;
+    r.stackCap = p.stackCap;
+    r.replayDiffers = p.replayDiffers != 0;
+    r.plan.touchFrame = p.planTouch;
+    r.plan.segmentFrames = p.planSegment;
+    r.plan.lanes.assign(p.lanes, p.lanes + p.planLanes);
+    r.topHeight = p.topHeight;
+    r.seconds = p.seconds;
+    r.error = p.error;
+    r.firstProblem = p.firstProblem;
+    return r;
+}
+
+void NoteProblems(LevelReport& report, const RunOutcome& o) {
+    report.problems += o.warnings + o.errors;
+    if (report.firstProblem.empty()) report.firstProblem = o.firstProblem;
+}
+
+// The layouts and environments of the play scene, read from its level scene.
+bool CountLevels(const std::string& assetRoot, int& layouts, int& environments, std::string& error) {
+    LevelRunDef def;
+    def.assetRoot = assetRoot;
+    LevelRun run(def);
+    if (!run.Loaded()) {
+        error = run.LoadError();
+        return false;
+    }
+    const GameScene* scene = run.engine().FindObjectOfType<GameScene>();
+    if (!scene) {
+        error = "the play scene has no level scene (GameScene)";
+        return false;
+    }
+    layouts = scene->GetMaxLevel();
+    environments = static_cast<int>(scene->scenes.size());
+    if (layouts < 1 || environments < 1) {
+        error = "the level scene lists " + std::to_string(layouts) + " layouts and " + std::to_string(environments) +
+                " environments";
+        return false;
+    }
+    return true;
+}
+
+// Plays `plan` in a fork of `run` (left as it was); a fork that fails or dies counts as broken up
+// and a problem.
+RunOutcome PlayForked(LevelRun& run, const SteeringPlan& plan) {
+    struct Shared {
+        int done, end, stagesAtPad, frames, warnings, errors;
+        float topHeight;
+        char firstProblem[240];
+    };
+    RunOutcome o;
+    void* page = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) {
+        o.end = RunEnd::Broken;
+        o.errors = 1;
+        o.firstProblem = "cannot map a random run's shared page";
+        return o;
+    }
+    auto* shared = new (page) Shared{};
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const RunOutcome& r = PlayPlan(run, plan);
+        shared->end = static_cast<int>(r.end);
+        shared->stagesAtPad = r.stagesAtPad;
+        shared->frames = r.frames;
+        shared->warnings = r.warnings;
+        shared->errors = r.errors;
+        shared->topHeight = r.topHeight;
+        CopyText(shared->firstProblem, r.firstProblem);
+        shared->done = 1;
+        _exit(0);
+    }
+    if (pid > 0) {
+        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (shared->done) {
+        o.end = static_cast<RunEnd>(shared->end);
+        o.stagesAtPad = shared->stagesAtPad;
+        o.frames = shared->frames;
+        o.warnings = shared->warnings;
+        o.errors = shared->errors;
+        o.topHeight = shared->topHeight;
+        o.firstProblem = shared->firstProblem;
+    } else {
+        o.end = RunEnd::Broken;
+        o.errors = 1;
+        o.firstProblem = pid < 0 ? "cannot fork a random run" : "a random run ended without a report (crashed?)";
+    }
+    munmap(page, sizeof(Shared));
+    return o;
+}
+
+}  // namespace
+
+LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments,
+                          const SteeringPlan* knownLine) {
+    const double start = Seconds();
+    LevelReport report;
+    report.level = level;
+    report.layout = (level - 1) % layouts + 1;
+    report.environment = ((level - 1) / layouts) % environments;
+    LevelRunDef runDef;
+    runDef.assetRoot = def.assetRoot;
+    runDef.level = level;
+    std::string layoutName;
+
+    {
+        // The planet's height and the rocket's largest stack say how many stages land.
+        LevelRun probe(runDef);
+        if (!probe.Loaded()) {
+            report.error = probe.LoadError();
+            report.seconds = Seconds() - start;
+            return report;
+        }
+        probe.Step();  // the level scene shows the level's layout by its first frame
+        std::vector<Planet*> planets;
+        probe.engine().FindObjectsOfType(planets);
+        const Planet* planet = nullptr;
+        for (const Planet* p : planets)
+            if (p->gameObject().ActiveInHierarchy()) planet = p;
+        const CharacterControl* rocket = probe.engine().FindObjectOfType<CharacterControl>();
+        if (rocket) report.stackCap = rocket->m_iRocketMaxValue;
+        if (const GameScene* scene = probe.engine().FindObjectOfType<GameScene>(); scene && !scene->levels.empty()) {
+            const size_t index = static_cast<size_t>(level - 1) % scene->levels.size();
+            if (const GameObject* layout = scene->levels[index].Get()) layoutName = layout->Name();
+        }
+        report.stagesToLand =
+            planet ? StagesToReach(planet->transform().Position().y, report.stackCap) : report.stackCap;
+    }
+    // The greedy pilot's line first: one run, no search. It is kept when it lands with the margin
+    // the rules ask for; else the planner's line of the same layout in another environment, if
+    // one is known; else the planner searches. A line is played twice from the start and both
+    // plays must end the same way (stages and state hash): the game is deterministic.
+    auto tryLine = [&](const char* bot, const SteeringPlan* plan) {
+        RunOutcome play[2];
+        uint64_t hash[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            LevelRun run(runDef);
+            if (plan)
+                play[i] = PlayPlan(run, *plan);
+            else {
+                run.UseGreedyPilot();
+                play[i] = run.RunToEnd();
+            }
+            hash[i] = StateHash(run.engine());
+            NoteProblems(report, play[i]);
+        }
+        if (play[0].end != RunEnd::Landed || play[0].stagesAtPad < MarginStages(report.stagesToLand, report.stackCap))
+            return false;
+        report.bot = bot;
+        report.searchedStages = play[0].stagesAtPad;
+        report.bestStages = play[1].stagesAtPad;
+        report.replayDiffers = hash[0] != hash[1];
+        report.bestEnd = play[1].end;
+        report.topHeight = play[1].topHeight;
+        report.touchFrame = plan ? plan->touchFrame : kFirstTouchFrame;
+        if (plan) report.plan = *plan;
+        return true;
+    };
+    bool found = def.greedyFirst && tryLine("greedy", nullptr);
+    // The planner's line for the same layout in another environment, played here.
+    if (!found && knownLine && !knownLine->lanes.empty()) found = tryLine("planner", knownLine);
+    if (!found) {
+        const BestLine line = PlanBestLine(runDef, def.starts);
+        report.problems += line.problems;
+        report.retries = line.retries;
+        if (report.firstProblem.empty()) report.firstProblem = line.firstProblem;
+        if (!line.ok) {
+            report.error = line.error;
+            report.seconds = Seconds() - start;
+            return report;
+        }
+        report.bot = "planner";
+        report.searchedStages = line.searchedStages;
+        report.bestStages = line.outcome.stagesAtPad;
+        report.bestEnd = line.outcome.end;
+        report.topHeight = line.outcome.topHeight;
+        report.touchFrame = line.plan.touchFrame;
+        report.plan = line.plan;
+    }
+    {
+        LevelRun run(runDef);
+        const RunOutcome& o = run.RunToEnd();
+        report.straightStages = o.stagesAtPad;
+        report.straightEnd = o.end;
+        NoteProblems(report, o);
+    }
+    // Random steering: a random first touch, a fresh lane every segment, drawn from a generator
+    // seeded by the layout's name, so a layout meets the same steering in every environment and
+    // wherever the generator checked it.
+    uint32_t nameHash = 2166136261u;
+    for (const char c : layoutName) nameHash = (nameHash ^ static_cast<uint8_t>(c)) * 16777619u;
+    std::mt19937 random(def.seed * 7919u + nameHash);
+    std::uniform_int_distribution<int> lane(0, kLaneCount - 1);
+    std::uniform_int_distribution<int> touch(kFirstTouchFrame, kLastTouchFrame);
+    // Each random run is a fork of one loaded, not yet stepped run: the same start as a fresh load,
+    // without loading the scene again.
+    LevelRun loaded(runDef);
+    for (int i = 0; i < def.randomRuns; ++i) {
+        SteeringPlan steering;
+        steering.touchFrame = touch(random);
+        for (int s = 0; s < 120; ++s) steering.lanes.push_back(static_cast<int8_t>(lane(random)));
+        const RunOutcome o = PlayForked(loaded, steering);
+        ++report.randomRuns;
+        report.randomFailed += o.Failed();
+        report.randomLanded += o.end == RunEnd::Landed;
+        NoteProblems(report, o);
+    }
+    const float fail = report.RandomFailShare();
+    const float miss = report.randomRuns ? 1.0f - static_cast<float>(report.randomLanded) / report.randomRuns : 1.0f;
+    report.difficulty = static_cast<int>(std::lround(100.0 * (0.6 * fail + 0.4 * miss)));
+    report.checked = true;
+    report.seconds = Seconds() - start;
+    return report;
+}
+
+CheckResult CheckLevels(const CheckDef& def) {
+    const double start = Seconds();
+    CheckResult result;
+    if (!CountLevels(def.assetRoot, result.layouts, result.environments, result.error)) return result;
+    const int last = def.lastLevel > 0 ? def.lastLevel : result.layouts * result.environments;
+    const int first = std::max(1, def.firstLevel);
+    if (last < first) {
+        result.error = "no level to check (levels " + std::to_string(first) + " to " + std::to_string(last) + ")";
+        return result;
+    }
+    const int count = last - first + 1;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const int jobs = def.jobs > 0 ? def.jobs : static_cast<int>(cores);
+
+    const size_t bytes = sizeof(PackedReport) * static_cast<size_t>(count);
+    void* page = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) {
+        result.error = "cannot map the workers' shared page";
+        return result;
+    }
+    auto* reports = static_cast<PackedReport*>(page);
+    std::memset(page, 0, bytes);
+    std::fflush(nullptr);
+    // A level of a later pass through the layouts waits for its layout's level in the first pass
+    // (when that is checked too): the planner's line found there is tried before a search.
+    const int layouts = result.layouts;
+    auto firstOfLayout = [&](int i) {
+        const int level = first + i;
+        const int earliest = (level - 1) % layouts + 1;
+        int j = earliest - first;
+        while (j < 0) j += layouts;
+        return j < i ? j : -1;
+    };
+    std::vector<pid_t> pids(static_cast<size_t>(count), 0);
+    std::vector<bool> started(static_cast<size_t>(count), false), ended(static_cast<size_t>(count), false);
+    int running = 0, next = 0;
+    auto reapOne = [&] {
+        int status = 0;
+        const pid_t pid = wait(&status);
+        if (pid <= 0) return false;
+        for (int i = 0; i < count; ++i)
+            if (pids[static_cast<size_t>(i)] == pid) ended[static_cast<size_t>(i)] = true;
+        --running;
+        return true;
+    };
+    while (next < count) {
+        // The first level not started whose line it waits for is known.
+        int pick = -1;
+        for (int i = next; i < count && pick < 0; ++i) {
+            if (started[static_cast<size_t>(i)]) continue;
+            const int j = firstOfLayout(i);
+            if (j < 0 || ended[static_cast<size_t>(j)]) pick = i;
+        }
+        if (pick < 0 || running >= jobs) {
+            if (!reapOne() && pick < 0) break;
+            continue;
+        }
+        started[static_cast<size_t>(pick)] = true;
+        while (next < count && started[static_cast<size_t>(next)]) ++next;
+        SteeringPlan known;
+        if (const int j = firstOfLayout(pick); j >= 0 && reports[j].done) known = Unpack(reports[j]).plan;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            reports[pick] = Pack(CheckOneLevel(def, first + pick, layouts, result.environments, &known));
+            _exit(0);
+        }
+        if (pid > 0) {
+            pids[static_cast<size_t>(pick)] = pid;
+            ++running;
+        } else {
+            LevelReport r;
+            r.level = first + pick;
+            r.error = "cannot fork a worker";
+            reports[pick] = Pack(r);
+            ended[static_cast<size_t>(pick)] = true;
+        }
+    }
+    while (wait(nullptr) > 0 || errno == EINTR) {
+    }
+    for (int i = 0; i < count; ++i) {
+        LevelReport r = reports[i].done ? Unpack(reports[i]) : LevelReport{};
+        if (!reports[i].done) {
+            r.level = first + i;
+            r.error = "the worker ended without a report (crashed?)";
+        }
+        result.levels.push_back(std::move(r));
+    }
+    munmap(page, bytes);
+
+    ApplyLevelRules(def, result);
+    result.ok = result.failures.empty();
+    result.seconds = Seconds() - start;
+    return result;
+}
+
+}  // namespace apogee::tools
