@@ -111,7 +111,7 @@ int ReplayArgsCommand(int argc, const char* const* argv, const std::string& asse
 int SoakCommand(int argc, const char* const* argv, const std::string& assetRoot) {
     SoakDef def;
     def.assetRoot = assetRoot;
-    def.wrapAfter = 80;
+    def.wrapAfter = 240;
     int seed = 1;
     CommandLine cl("soak",
                    "The bot plays level after level headless with random steering, pressing next or retry on the "
@@ -123,7 +123,7 @@ int SoakCommand(int argc, const char* const* argv, const std::string& assetRoot)
     bool retry = false;
     cl.Flag("--retry", &retry, "after a failure retry the same level (default: go on to the next, as a debug jump)");
     cl.Int("--wrap", "N", &def.wrapAfter, 0, 100'000,
-           "start over at level 1 after level N (default 80: every layout in every environment, twice)");
+           "start over at level 1 after level N (default 240: every layout in every environment, twice)");
     cl.Text("--assets", "DIR", &def.assetRoot, "the assets folder (default the game's)");
     if (const auto r = cl.Parse(argc, argv); r != CommandLine::Result::Run) return CommandLine::ExitCode(r);
     def.seed = static_cast<uint32_t>(seed);
