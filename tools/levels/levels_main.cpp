@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/core/quoted_input.h"
 #include "levels/layout_commands.h"
 #include "session/level_commands.h"
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     if (command == "describe") return apogee::tools::DescribeCommand(argc - 1, argv + 1, APOGEE_DEFAULT_ASSET_DIR);
     const int rc = apogee::tools::RunLevelCommand(argc - 1, argv + 1, APOGEE_DEFAULT_ASSET_DIR);
     if (rc < 0) {
-        std::fprintf(stderr, "apogee_levels: unknown command \"%s\"\n%s", argv[1], usage);
+        std::fprintf(stderr, "apogee_levels: unknown command %s\n%s", apogee::QuoteInput(argv[1]).c_str(), usage);
         return 2;
     }
     return rc;
