@@ -12,6 +12,7 @@ bool GlRenderer::Init(std::string* error, ProgramWait wait) {
     // The UI's first: a driver that compiles in order has it ready before the others.
     m_ui.Start(kUiShader);
     m_mesh.Start(kMeshShader);
+    m_texturedMesh.Start(kTexturedMeshShader);
     m_sky.Start(kSkyShader);
     m_shadow.Start(kShadowShader);
     m_particle.Start(kParticleShader);
@@ -25,7 +26,7 @@ bool GlRenderer::Init(std::string* error, ProgramWait wait) {
 bool GlRenderer::FinishPrograms(std::string* error) {
     if (!m_programsFinished) {
         m_programsFinished = true;
-        for (GlProgram* p : {&m_mesh, &m_sky, &m_shadow, &m_particle})
+        for (GlProgram* p : {&m_mesh, &m_texturedMesh, &m_sky, &m_shadow, &m_particle})
             if (!p->Finish(&m_error)) {
                 m_ready = false;
                 break;
@@ -107,8 +108,13 @@ void GlRenderer::DrawScene(const RenderFrame& frame) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instances.size() * sizeof(InstanceData)),
                      frame.instances.data(), GL_STREAM_DRAW);
     }
-    if (frame.sky) DrawSky(frame);
+    // Blob shadows gather in the alpha channel, which must be 1 (the clear's) under them: the
+    // opaque meshes and the sky then leave it alone.
+    const bool gatherShadows = m_destinationAlpha && !frame.shadows.empty();
+    if (gatherShadows) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
     DrawBatches(frame, frame.opaque);
+    if (frame.sky) DrawSky(frame);
+    if (gatherShadows) glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     DrawShadows(frame);
     DrawBatches(frame, frame.transparent);
     DrawParticles(frame);

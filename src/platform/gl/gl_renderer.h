@@ -86,6 +86,7 @@ private:
     void EnsureQuadIndices(size_t quads);
 
     GlProgram m_mesh;
+    GlProgram m_texturedMesh;
     GlProgram m_sky;
     GlProgram m_shadow;
     GlProgram m_particle;

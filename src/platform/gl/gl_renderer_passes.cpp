@@ -1,7 +1,7 @@
 #include "platform/gl/gl_renderer.h"
 
-// The passes of a frame, in the order DrawScene calls them: sky, opaque meshes, blob shadows,
-// transparent meshes, particles, UI.
+// The passes of a frame, in the order DrawScene calls them: opaque meshes, sky (where they left
+// the depth buffer clear), blob shadows, transparent meshes, particles, UI.
 
 #include "platform/gl/gl_draw_helpers.h"
 
@@ -10,7 +10,8 @@ namespace apogee::gl {
 void GlRenderer::DrawSky(const RenderFrame& f) {
     const Material& sky = *f.sky;
     UseProgram(m_sky);
-    SetDepth(false, false);
+    // Drawn after the opaque meshes at the far plane: only pixels nothing covers are shaded.
+    SetDepth(true, false);
     SetBlend(BlendMode::Opaque);
     SetCull(CullMode::Off);
     const Mat4 inv = f.viewProjection.Inverse();
@@ -27,33 +28,45 @@ void GlRenderer::DrawSky(const RenderFrame& f) {
 
 void GlRenderer::DrawBatches(const RenderFrame& f, const std::vector<MeshBatch>& batches) {
     if (batches.empty()) return;
-    UseProgram(m_mesh);
-    SetFrameUniforms(m_mesh, f);
-    const RenderSettings& s = f.settings;
-    glUniform3f(m_mesh.Uniform("uLightDir"), f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
-    SetRgbUniform(m_mesh.Uniform("uLightColor"), f.lightColor);
-    SetRgbUniform(m_mesh.Uniform("uAmbientSky"), s.ambientSkyColor);
-    SetRgbUniform(m_mesh.Uniform("uAmbientGround"), s.ambientGroundColor);
-    glUniform1i(m_mesh.Uniform("uTexture"), 0);
+    // Two programs, the same lighting: untextured batches (most) skip the texture fetch. Each
+    // gets the frame's uniforms before its first batch here.
+    bool prepared[2] = {false, false};
+    auto prepare = [&](GlProgram& p) {
+        UseProgram(p);
+        SetFrameUniforms(p, f);
+        const RenderSettings& s = f.settings;
+        glUniform3f(p.Uniform("uLightDir"), f.lightDirection.x, f.lightDirection.y, f.lightDirection.z);
+        SetRgbUniform(p.Uniform("uLightColor"), f.lightColor);
+        SetRgbUniform(p.Uniform("uAmbientSky"), s.ambientSkyColor);
+        SetRgbUniform(p.Uniform("uAmbientGround"), s.ambientGroundColor);
+        if (&p == &m_texturedMesh) glUniform1i(p.Uniform("uTexture"), 0);
+    };
     glActiveTexture(GL_TEXTURE0);
-    const GLint unlit = m_mesh.Uniform("uUnlit"), hasTexture = m_mesh.Uniform("uHasTexture");
-    const GLint material = m_mesh.Uniform("uMaterial");
     GLuint boundTexture = 0;
     for (const MeshBatch& b : batches) {
+        const bool textured = b.texture != nullptr;
+        GlProgram& program = textured ? m_texturedMesh : m_mesh;
+        if (!prepared[textured]) {
+            prepare(program);
+            prepared[textured] = true;
+        }
+        UseProgram(program);
         const Material& m = *b.material;
         const bool transparent = m.IsTransparent();
         SetDepth(true, !transparent);
         SetBlend(m.Blend());
         SetCull(m.Cull());
-        glUniform1f(unlit, m.Shader() == ShaderKind::Unlit ? 1.0f : 0.0f);
-        glUniform3f(material, m.GetFloat("_RimPower", 3), m.GetFloat("_Gloss", 0.25f), m.GetFloat("_Shade", 0.45f));
-        const GLuint texture = Upload(b.texture);
-        if (texture != boundTexture) {
-            glBindTexture(GL_TEXTURE_2D, texture);
-            boundTexture = texture;
-            ++m_stats.stateChanges;
+        glUniform1f(program.Uniform("uUnlit"), m.Shader() == ShaderKind::Unlit ? 1.0f : 0.0f);
+        glUniform3f(program.Uniform("uMaterial"), m.GetFloat("_RimPower", 3), m.GetFloat("_Gloss", 0.25f),
+                    m.GetFloat("_Shade", 0.45f));
+        if (textured) {
+            const GLuint texture = Upload(b.texture);
+            if (texture != boundTexture) {
+                glBindTexture(GL_TEXTURE_2D, texture);
+                boundTexture = texture;
+                ++m_stats.stateChanges;
+            }
         }
-        glUniform1f(hasTexture, b.texture ? 1.0f : 0.0f);
 
         GpuMesh& g = Upload(*b.mesh);
         glBindVertexArray(g.vao);
@@ -92,10 +105,13 @@ void GlRenderer::DrawShadows(const RenderFrame& f) {
     const GLsizei count = static_cast<GLsizei>(f.shadows.size());
     if (m_destinationAlpha) {
         // Overlapping blobs must not darken twice: first gather the darkest blob per pixel in the
-        // alpha channel, then darken the colour by it once (clearing the alpha as it goes).
+        // alpha channel, then darken the colour by it once. The alpha is 1 everywhere before
+        // (DrawScene keeps the opaque pass off it) and after: it is set to 0 and back to 1 under
+        // the blobs only, by the blobs themselves, instead of clearing the whole screen twice.
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_BLEND);
+        glUniform1f(pass, 3.0f);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
         glEnable(GL_BLEND);
         glBlendEquationSeparate(GL_FUNC_ADD, GL_MAX);
         glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE);
@@ -108,11 +124,12 @@ void GlRenderer::DrawShadows(const RenderFrame& f) {
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
         // Everything is opaque again for the passes that follow.
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_BLEND);
+        glUniform1f(pass, 4.0f);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         m_blend = -1;
-        m_stats.drawCalls += 2;
+        m_stats.drawCalls += 4;
         m_stats.stateChanges += 4;
     } else {
         // No alpha channel to gather in: the first blob over a pixel wins (strongest first).
