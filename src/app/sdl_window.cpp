@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "engine/input.h"
+#include "engine/input/input.h"
 
 namespace apogee {
 

@@ -1,7 +1,7 @@
 #include "screens/ui_setting_panel.h"
 
 #include "engine/engine.h"
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 #include "runtime/component_tool.h"
 #include "runtime/game_even_key.h"
 #include "runtime/log.h"
