@@ -141,9 +141,10 @@ function preparePages() {
 const phone = (dpr) => ({ viewport: { width: 390, height: 844 }, deviceScaleFactor: dpr, hasTouch: true, isMobile: true });
 
 async function firstFrameOf(page, cdp) {
-    const until = Date.now() + 60000;
+    const until = Date.now() + 120000;
     for (;;) {
-        const v = await evaluate(cdp, "window.apogeeFirstFrameMs === undefined ? null : window.apogeeFirstFrameMs");
+        // Right after a navigation commits the new document's context may not be there yet.
+        const v = await evaluate(cdp, "window.apogeeFirstFrameMs === undefined ? null : window.apogeeFirstFrameMs").catch(() => null);
         if (v !== null) return v;
         if (Date.now() > until) throw new Error(`no first frame in ${page.url()}`);
         await new Promise((r) => setTimeout(r, 10));
@@ -159,7 +160,7 @@ async function fps(browser, origin, file, dpr, midRun) {
     try {
         const page = await context.newPage();
         const cdp = await context.newCDPSession(page);
-        await page.goto(`${origin}/${file}`);
+        await page.goto(`${origin}/${file}`, { waitUntil: "commit", timeout: 120000 });
         await firstFrameOf(page, cdp);
         if (midRun) {
             // The greedy pilot has started the run: wait until the rocket is well on its way.
@@ -183,7 +184,7 @@ async function coldFirstFrame(origin, file) {
         const context = await browser.newContext(phone(1));
         const page = await context.newPage();
         const cdp = await context.newCDPSession(page);
-        await page.goto(`${origin}/${file}`);
+        await page.goto(`${origin}/${file}`, { waitUntil: "commit", timeout: 120000 });
         return await firstFrameOf(page, cdp);
     } finally {
         await browser.close();
@@ -196,10 +197,11 @@ async function reloadFirstFrame(browser, origin, file) {
     try {
         const page = await context.newPage();
         const cdp = await context.newCDPSession(page);
-        await page.goto(`${origin}/${file}`);
+        await page.goto(`${origin}/${file}`, { waitUntil: "commit", timeout: 120000 });
         await firstFrameOf(page, cdp);
         await new Promise((r) => setTimeout(r, 1000));
-        await page.reload();
+        // Timed from the new document's start; "load" may come late on a busy machine.
+        await page.reload({ waitUntil: "commit", timeout: 120000 });
         return await firstFrameOf(page, cdp);
     } finally {
         await context.close();
