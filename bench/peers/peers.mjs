@@ -227,14 +227,17 @@ const web = ["fps1", "fps2", "cold", "reload", "size"].some(wanted);
 if (web) {
     preparePages();
     const server = await startServer(siteRoot);
-    // Frames as fast as they are drawn: no 60 Hz cap hiding the difference.
-    const browser = await launchBrowser(["--disable-gpu-vsync", "--disable-frame-rate-limit"]);
+    // Frames as fast as they are drawn for the frame rates: no 60 Hz cap hiding the difference.
+    // The first frames are timed in a browser as it comes (a page drawing unthrottled delays its
+    // own teardown, so a reload there says little).
+    const fpsBrowser = await launchBrowser(["--disable-gpu-vsync", "--disable-frame-rate-limit"]);
+    const browser = await launchBrowser();
     try {
         for (const dpr of [1, 2])
             await figure({
                 name: `fps${dpr}`, title: `web fps mid-run, 390x844 DPR ${dpr}`, unit: "fps", reference: "three.js page", goal: 1.2, better: "higher",
-                apogee: () => fps(browser, server.origin, "apogee.html?autoplay=1&apogee-test", dpr, true),
-                peer: () => fps(browser, server.origin, "three.html", dpr, false),
+                apogee: () => fps(fpsBrowser, server.origin, "apogee.html?autoplay=1&apogee-test", dpr, true),
+                peer: () => fps(fpsBrowser, server.origin, "three.html", dpr, false),
             });
         await figure({
             name: "cold", title: "web first frame, cold browser", unit: "ms", reference: "bare WebGL 2 page", goal: 1.15, better: "lower",
@@ -249,6 +252,7 @@ if (web) {
             extra: { title: "three.js page", measure: () => reloadFirstFrame(browser, server.origin, "three.html") },
         });
     } finally {
+        await fpsBrowser.close();
         await browser.close();
         await server.close();
     }
