@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
+#include "engine/core/quoted_input.h"
+
 #ifndef APOGEE_BUILD_VERSION
 #define APOGEE_BUILD_VERSION "dev"
 #endif
@@ -148,8 +150,8 @@ bool IsCollectorUrl(std::string_view url) {
 }
 
 std::string RefusedUrlLine(std::string_view url) {
-    return "Analytics: the collector URL \"" + std::string(url) +
-           "\" is refused (only http:// and https:// URLs are sent to); events stay queued on this device";
+    return "Analytics: the collector URL " + QuoteInput(url) +
+           " is refused (only http:// and https:// URLs are sent to); events stay queued on this device";
 }
 
 const char* BuildVersion() { return APOGEE_BUILD_VERSION; }

@@ -92,6 +92,16 @@ TEST(AnalyticsRecord, OnlyHttpAndHttpsUrlsWithAHostAreCollectors) {
     for (const Case& c : cases) EXPECT_EQ(analytics::IsCollectorUrl(c.url), c.ok) << c.url;
 }
 
+TEST(AnalyticsRecord, TheRefusedUrlLineQuotesAShortPrefixOnOneLine) {
+    EXPECT_EQ(analytics::RefusedUrlLine("ftp://example.com/"),
+              "Analytics: the collector URL \"ftp://example.com/\" is refused (only http:// and https:// URLs are sent "
+              "to); events stay queued on this device");
+    const std::string huge = "ftp://" + std::string(10'000'000, 'h') + "\n";
+    EXPECT_EQ(analytics::RefusedUrlLine(huge), "Analytics: the collector URL \"ftp://" + std::string(58, 'h') +
+                                                   "...\" is refused (only http:// and https:// URLs are sent to); "
+                                                   "events stay queued on this device");
+}
+
 TEST(AnalyticsRecord, SessionIdsAreRandomHexNotRepeated) {
     std::set<std::string> ids;
     for (int i = 0; i < 100; ++i) {
