@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no OpenGL ES 3.0 window: %s\n", SDL_GetError());
         return 1;
     }
+    // As the game does: SDL's offscreen driver's swap neither draws nor waits, so the frame is
+    // waited for (otherwise it would never be drawn before the exit).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool finish = driver && std::strcmp(driver, "offscreen") == 0;
     for (int f = 0; f < frames; ++f) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
         glClearColor(0.1f, 0.12f, 0.23f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
+        if (finish) glFinish();
     }
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
