@@ -21,10 +21,8 @@ namespace {
 
 constexpr float kStep = 1.0f / 60;
 
-std::string AssetDir() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/../assets";
-}
+// From the build (not __FILE__, which a compiler cache may have made relative).
+std::string AssetDir() { return APOGEE_BENCH_ASSET_DIR; }
 
 std::string Scene(const std::string& course) {
     return R"({"objects": [

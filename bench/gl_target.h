@@ -22,8 +22,8 @@ struct GlTarget {
     gl::GlRenderer renderer;
     std::string error;
     bool ok = false;
-    GlTarget(int width, int height) {
-        target = gl::EglOffscreen::Create(width, height, 4, &error);
+    GlTarget(int width, int height, int samples = 4) {
+        target = gl::EglOffscreen::Create(width, height, samples, &error);
         ok = target && renderer.Init(&error);
         if (ok) renderer.SetFramebuffer(target->Framebuffer());
     }

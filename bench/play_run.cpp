@@ -13,10 +13,8 @@ constexpr int kHeight = 1920;
 constexpr Vec2 kStart{540, 1200};  // clear of the home screen's buttons
 constexpr float kPadZ = 95;        // level 1's pad is at z 100
 
-std::string AssetDir() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/../assets";
-}
+// From the build (not __FILE__, which a compiler cache may have made relative).
+std::string AssetDir() { return APOGEE_BENCH_ASSET_DIR; }
 
 }  // namespace
 

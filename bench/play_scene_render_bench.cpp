@@ -5,6 +5,10 @@
 //   BM_PlaySceneDrawGl      the same frame built and handed to OpenGL ES offscreen (CPU time of
 //                           the submission; the picture is waited for outside the timing), for
 //                           the draw calls, triangles and state changes GL is given
+//   BM_PlaySceneFrameGl     the same, the picture waited for, into a target without
+//                           multisampling as the window gets on a software rasteriser: the frame
+//                           time on llvmpipe (scripts/bench.sh peers sets it against a bare
+//                           program with the same draws and triangles)
 // Counters: renderers seen and drawn, batches, instances, particles, UI quads, heap allocations
 // per frame, and for GL the draw calls.
 #include <benchmark/benchmark.h>
@@ -52,6 +56,18 @@ void BM_PlaySceneDrawGl(benchmark::State& state) {
     MeasureGlFrames(state, run.engine().Module<RenderWorld>(), gl, false);
 }
 BENCHMARK(BM_PlaySceneDrawGl)->Unit(benchmark::kMicrosecond);
+
+void BM_PlaySceneFrameGl(benchmark::State& state) {
+    PlayRun run;
+    GlTarget gl(run.engine().input().ScreenWidth(), run.engine().input().ScreenHeight(), 0);
+    if (!gl.ok) {
+        state.SkipWithError(("no offscreen GL ES 3 context: " + gl.error).c_str());
+        return;
+    }
+    RunTo(run);
+    MeasureGlFrames(state, run.engine().Module<RenderWorld>(), gl, true);
+}
+BENCHMARK(BM_PlaySceneFrameGl)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace apogee::bench

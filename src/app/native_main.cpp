@@ -128,7 +128,9 @@ EngineDef MakeEngineDef(bool durableSettings) {
 
 int RunScreenshot(const Options& o) {
     std::string error;
-    auto target = gl::EglOffscreen::Create(o.width, o.height, 4, &error);
+    // Multisampled only on a GPU, as the window is: a software rasteriser pays for the samples in
+    // its start (llvmpipe builds its multisample paths) and shades every pixel four times.
+    auto target = gl::EglOffscreen::Create(o.width, o.height, 0, &error);
     if (!target) {
         std::fprintf(stderr, "apogee_native: no offscreen GL context: %s\n", error.c_str());
         return 1;
@@ -139,6 +141,7 @@ int RunScreenshot(const Options& o) {
         return 1;
     }
     renderer.SetFramebuffer(target->Framebuffer());
+    if (!gl::GlRenderer::IsSoftwareRasterizer()) renderer.SetMultisampling(4);
     Engine engine(MakeEngineDef(false));
     engine.input().SetScreenSize(o.width, o.height);
     if (!engine.LoadSceneNow(o.scene)) {

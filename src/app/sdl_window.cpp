@@ -1,6 +1,9 @@
 #include "app/sdl_window.h"
 
+#include <GLES3/gl3.h>
+
 #include <algorithm>
+#include <string_view>
 
 #include "engine/input/input.h"
 
@@ -52,6 +55,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const SdlWindowOptions& options, std:
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->m_window, w->m_context);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    w->m_flushAfterSwap = driver && std::string_view(driver) == "offscreen";
     if (options.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!options.vsync) SDL_GL_SetSwapInterval(0);
     w->UpdateDrawableSize();
@@ -180,6 +185,13 @@ bool SdlWindow::PollEvents(Input& input) {
 
 void SdlWindow::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
 
-void SdlWindow::Swap() { SDL_GL_SwapWindow(m_window); }
+void SdlWindow::Swap() {
+    SDL_GL_SwapWindow(m_window);
+    // SDL's offscreen driver draws into an EGL pbuffer, whose swap neither hands the frame to
+    // the driver nor waits for it: llvmpipe then keeps every frame's commands and buffers (3.5 MiB
+    // a frame; still 1.4 MiB with a glFlush). Waiting for the frame keeps the memory flat, as a
+    // window's swap does.
+    if (m_flushAfterSwap) glFinish();
+}
 
 }  // namespace apogee

@@ -65,6 +65,7 @@ private:
     SdlWindowOptions m_options;
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
+    bool m_flushAfterSwap = false;  // SDL's offscreen driver (see Swap)
     int m_drawableWidth = 1;
     int m_drawableHeight = 1;
     int m_windowWidth = 1;

@@ -43,12 +43,16 @@ void GlProgram::Start(const ShaderSource& source) {
 
 bool GlProgram::Finish(std::string* error) {
     if (m_state == State::Started) {
-        // The first question about a shader is where a driver that compiles elsewhere makes us wait.
-        m_error = CompileError(m_vertex, GL_VERTEX_SHADER, m_source->name);
-        if (m_error.empty()) m_error = CompileError(m_fragment, GL_FRAGMENT_SHADER, m_source->name);
+        // One question when all went well: a program that linked had both shaders compile. In a
+        // browser each question waits for the GPU process, so the compile logs are asked for only
+        // when the link failed.
         GLint linked = 0;
-        if (m_error.empty()) glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
-        if (m_error.empty() && !linked) {
+        glGetProgramiv(m_program, GL_LINK_STATUS, &linked);
+        if (!linked) {
+            m_error = CompileError(m_vertex, GL_VERTEX_SHADER, m_source->name);
+            if (m_error.empty()) m_error = CompileError(m_fragment, GL_FRAGMENT_SHADER, m_source->name);
+        }
+        if (!linked && m_error.empty()) {
             GLint length = 0;
             glGetProgramiv(m_program, GL_INFO_LOG_LENGTH, &length);
             std::string log(static_cast<size_t>(length > 1 ? length : 1), '\0');

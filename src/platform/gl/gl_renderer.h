@@ -61,6 +61,8 @@ private:
         uint32_t version = 0;
         uint64_t lastUsed = 0;
     };
+    // The buffers and vertex layouts the passes share (instances, blobs, particles, UI quads).
+    void MakeSharedBuffers();
     GpuMesh& Upload(const Mesh& mesh);
     GLuint Upload(const Texture* texture);
     // Levels 1.. of the bound texture, halved on the CPU (see mip_chain.h).
@@ -84,6 +86,7 @@ private:
     void EnsureQuadIndices(size_t quads);
 
     GlProgram m_mesh;
+    GlProgram m_texturedMesh;
     GlProgram m_sky;
     GlProgram m_shadow;
     GlProgram m_particle;

@@ -1,5 +1,7 @@
 #include "platform/gl/gl_shaders.h"
 
+#include <string>
+
 namespace apogee::gl {
 
 // Shared by every fragment shader that fogs: uFog = (start, end, density, mode), mode 0 = off,
@@ -14,8 +16,9 @@ namespace apogee::gl {
     "    return uFog.w < 2.5 ? exp(-k) : exp(-k * k);\n"                                         \
     "}\n"
 
-const ShaderSource kMeshShader{"mesh",
-                               R"(#version 300 es
+namespace {
+
+const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -44,10 +47,10 @@ void main() {
     vEmission = iEmission;
     gl_Position = uViewProj * world;
 }
-)",
-                               "#version 300 es\n"
-                               "precision highp float;\n" APOGEE_FOG_GLSL
-                               R"(in vec3 vWorld;
+)";
+
+// Both mesh programs' fragment shader; TEXTURED (defined in front) samples the decal texture.
+const char* const kMeshFragment = APOGEE_FOG_GLSL R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
@@ -57,15 +60,20 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+#ifdef TEXTURED
 uniform sampler2D uTexture;
-uniform float uHasTexture;
+#endif
 uniform float uUnlit;
 uniform vec3 uMaterial;  // rim power, highlight strength, darkness of the unlit side
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
     // The texture is a premultiplied decal over the vertex and material colour.
-    vec4 decal = texture(uTexture, vUv) * uHasTexture;
+    vec4 decal = texture(uTexture, vUv);
     vec3 albedo = vColor.rgb * (1.0 - decal.a) + decal.rgb;
+#else
+    vec3 albedo = vColor.rgb;
+#endif
     vec3 color;
     if (uUnlit > 0.5) {
         color = albedo;
@@ -92,7 +100,16 @@ void main() {
     float visible = FogVisibility(distance(uCameraPos, vWorld));
     fragColor = vec4(mix(uFogColor, color, visible), vColor.a);
 }
-)"};
+)";
+
+const std::string kMeshFragmentUntextured = std::string("#version 300 es\nprecision highp float;\n") + kMeshFragment;
+const std::string kMeshFragmentTextured =
+    std::string("#version 300 es\nprecision highp float;\n#define TEXTURED\n") + kMeshFragment;
+
+}  // namespace
+
+const ShaderSource kMeshShader{"mesh", kMeshVertex, kMeshFragmentUntextured.c_str()};
+const ShaderSource kTexturedMeshShader{"textured mesh", kMeshVertex, kMeshFragmentTextured.c_str()};
 
 const ShaderSource kSkyShader{"sky",
                               R"(#version 300 es
@@ -153,7 +170,8 @@ in float vAlpha;
 in vec3 vWorld;
 uniform vec3 uCameraPos;
 uniform vec3 uShadowColor;
-uniform float uPass;  // 0: gather darkness in alpha, 1: apply it once, 2: plain blending
+// 0: gather darkness in alpha, 1: apply it once, 2: plain blending, 3 and 4: alpha set to 0 and 1
+uniform float uPass;
 out vec4 fragColor;
 void main() {
     float r = length(vCorner);
@@ -161,6 +179,7 @@ void main() {
     if (a < 0.004) discard;
     if (uPass < 0.5) fragColor = vec4(0.0, 0.0, 0.0, a);
     else if (uPass < 1.5) fragColor = vec4(uShadowColor, 0.0);
+    else if (uPass > 2.5) fragColor = vec4(0.0, 0.0, 0.0, uPass - 3.0);
     else fragColor = vec4(uShadowColor, a);
 }
 )"};

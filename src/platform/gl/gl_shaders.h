@@ -9,9 +9,12 @@ struct ShaderSource {
     const char* fragment;
 };
 
-// Lit and unlit meshes, instanced: toon ramp, rim light, toon highlight, linear/exp fog.
+// Lit and unlit meshes, instanced: toon ramp, rim light, toon highlight, linear/exp fog. The
+// textured variant lays a premultiplied decal texture over the colour; the plain one (most
+// meshes) samples nothing.
 extern const ShaderSource kMeshShader;
-// The gradient sky, a full-screen triangle behind everything.
+extern const ShaderSource kTexturedMeshShader;
+// The gradient sky, a full-screen triangle at the far plane (drawn where nothing else is).
 extern const ShaderSource kSkyShader;
 // Soft round shadows on the ground plane, instanced quads.
 extern const ShaderSource kShadowShader;

@@ -12,7 +12,8 @@ export function findChromium() {
     return firstExecutable([process.env.APOGEE_CHROMIUM, "/usr/lib/chromium/chromium", ...onPath("chromium", "chromium-browser")]);
 }
 
-export async function launchBrowser() {
+// `extraArgs`: more command-line switches (the benchmarks turn off the frame-rate cap).
+export async function launchBrowser(extraArgs = []) {
     const executablePath = findChromium();
     if (!executablePath) throw new Error("no Chromium found (install Debian's chromium, or set APOGEE_CHROMIUM)");
     const args = [
@@ -29,6 +30,7 @@ export async function launchBrowser() {
         "--autoplay-policy=user-gesture-required",
     ];
     if (process.getuid?.() === 0) args.push("--no-sandbox");
+    args.push(...extraArgs);
     return chromium.launch({ executablePath, headless: true, args });
 }
 
