@@ -31,7 +31,7 @@
     function isIos() {
         var ua = navigator.userAgent || "";
         // iPadOS reports itself as a Mac; a Mac has no touch screen.
-        return /iPhone|iPad|iPod/i.test(ua) || (/Macintosh/.test(ua) && (navigator.maxTouchPoints | 0) > 1);
+        return /iPhone|iPad|iPod/i.test(ua) || (/Macintosh/.test(ua) && (navigator.maxTouchPoints | 0) > 0);
     }
     function storeUrl() {
         return isIos() ? config.iosUrl : config.androidUrl;

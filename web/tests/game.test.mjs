@@ -418,19 +418,28 @@ describe("web game, site build over HTTP", () => {
         assertCleanLog(none.log);
     });
 
-    it("links open in a new tab with no handle on the game's page", async () => {
+    it("links open in a new tab with no handle on the game's page; a refused one shows its address", async () => {
         const game = await open(PHONE, {
             initScript: () => {
                 window.__opened = [];
+                window.__refuse = false;
                 window.open = function (...args) {
                     window.__opened.push(args);
-                    return null;
+                    return window.__refuse ? null : (window.__tab = { opener: window });
                 };
             },
         });
         assert.equal(await evaluate(game.cdp, "apogeeTest.openUrl('https://example.org/apogee?from=game')"), true);
         assert.equal(await evaluate(game.cdp, "apogeeTest.openUrl('javascript:alert(1)')"), false);
-        assert.deepEqual(await evaluate(game.cdp, "window.__opened"), [["https://example.org/apogee?from=game", "_blank", "noopener"]]);
+        assert.deepEqual(await evaluate(game.cdp, "window.__opened"), [["https://example.org/apogee?from=game", "_blank"]]);
+        assert.equal(await evaluate(game.cdp, "window.__tab.opener"), null, "the new tab's link back to the game");
+        assert.equal(await evaluate(game.cdp, "document.getElementById('apogee-link')"), null);
+
+        // A popup blocker or a sandboxed frame: window.open gives nothing back.
+        await evaluate(game.cdp, "window.__refuse = true");
+        assert.equal(await evaluate(game.cdp, "apogeeTest.openUrl('https://example.org/terms')"), false);
+        assert.equal(await evaluate(game.cdp, "document.querySelector('#apogee-link .apogee-link-url').textContent"),
+            "https://example.org/terms");
     });
 
     it("the safe-area insets reach the UI's safe area", async () => {

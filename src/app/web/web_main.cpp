@@ -134,8 +134,12 @@ int Run(int argc, char** argv) {
         if (StartRenderer(game)) game.engine->log().Info("Apogee web: the WebGL context is back");
     });
     // Sound waits for the page's first gesture (the browser keeps the audio context suspended until
-    // one) and stops with the game while the page is hidden.
-    const auto pauseAudio = [&game] { game.engine->audio().SetPaused(game.page.Hidden() || !game.page.GestureSeen()); };
+    // one) and stops with the game while the page is hidden; a host may want none at all (an ad
+    // network whose ads carry no sound).
+    const bool silent = WebHost::Silent();
+    const auto pauseAudio = [&game, silent] {
+        game.engine->audio().SetPaused(silent || game.page.Hidden() || !game.page.GestureSeen());
+    };
     pauseAudio();
     game.page.OnVisibilityChanged([&game, pauseAudio](bool hidden) {
         pauseAudio();

@@ -5,6 +5,7 @@
 // The browser side lives in web_host.js.
 extern "C" {
 int apogee_host_present();
+int apogee_host_silent();
 char* apogee_html_attribute(const char* name);
 void apogee_host_report(const char* event, const char* level);
 }
@@ -12,6 +13,8 @@ void apogee_host_report(const char* event, const char* level);
 namespace apogee::web {
 
 bool WebHost::Present() { return apogee_host_present() != 0; }
+
+bool WebHost::Silent() { return apogee_host_silent() != 0; }
 
 std::string WebHost::HtmlAttribute(const char* name) {
     char* value = apogee_html_attribute(name);

@@ -18,6 +18,8 @@ class WebHost {
 public:
     // Whether window.apogeeHost exists.
     static bool Present();
+    // Whether the host wants a game without sound (apogeeHost.silent).
+    static bool Silent();
     // An attribute of the page's <html> element; empty when absent.
     static std::string HtmlAttribute(const char* name);
 };

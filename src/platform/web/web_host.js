@@ -6,6 +6,10 @@ mergeInto(LibraryManager.library, {
         return window.apogeeHost ? 1 : 0;
     },
 
+    apogee_host_silent: function () {
+        return window.apogeeHost && window.apogeeHost.silent ? 1 : 0;
+    },
+
     // malloc'd text, or 0 when the attribute is absent.
     apogee_html_attribute__deps: ['$stringToNewUTF8'],
     apogee_html_attribute: function (name) {
