@@ -509,7 +509,8 @@ describe("web game, site build over HTTP", () => {
     it("a missing asset package is reported on the page", async () => {
         const context = await browser.newContext(PHONE);
         contexts.push(context);
-        await context.route("**/apogee.data", (route) => route.fulfill({ status: 404, body: "not found" }));
+        // The page asks for its build's package by name and build id (apogee.data?v=<id>).
+        await context.route(/\/apogee\.data(\?|$)/, (route) => route.fulfill({ status: 404, body: "not found" }));
         const game = await openPage(context, url());
         await game.page.waitForFunction(() => getComputedStyle(document.getElementById("error")).display === "block", null, { timeout: 30000 });
         assert.match(await evaluate(game.cdp, "document.getElementById('error').textContent"), /^Apogee stopped: .*apogee\.data/);

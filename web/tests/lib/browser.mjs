@@ -13,6 +13,16 @@ export function findChromium() {
 }
 
 export async function launchBrowser() {
+    return chromium.launch(launchOptions());
+}
+
+// A browser with a profile of its own in `userDataDir`, as an installed browser is (a web app
+// can only be installed outside incognito, which launchBrowser's contexts are): its one context.
+export async function launchPersistentContext(userDataDir, contextOptions = {}) {
+    return chromium.launchPersistentContext(userDataDir, { ...launchOptions(), ...contextOptions });
+}
+
+function launchOptions() {
     const executablePath = findChromium();
     if (!executablePath) throw new Error("no Chromium found (install Debian's chromium, or set APOGEE_CHROMIUM)");
     const args = [
@@ -29,7 +39,7 @@ export async function launchBrowser() {
         "--autoplay-policy=user-gesture-required",
     ];
     if (process.getuid?.() === 0) args.push("--no-sandbox");
-    return chromium.launch({ executablePath, headless: true, args });
+    return { executablePath, headless: true, args };
 }
 
 // A phone: 360x640 CSS pixels at devicePixelRatio 2, touch screen.

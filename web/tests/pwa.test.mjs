@@ -1,0 +1,128 @@
+// The site build as an installable offline web app, in headless Chromium: the manifest and its
+// icons are valid and a service worker controls the page; with the network gone a reload still
+// plays level 1; and once a new build is served the next load runs it, all of its files from the
+// one build, and the old build's cache goes.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { after, afterEach, before, describe, it } from "node:test";
+import { fileURLToPath } from "node:url";
+
+import { PHONE, buildDir, evaluate, launchBrowser, launchPersistentContext, openPage, touch, waitForFirstFrame, waitForPage, waitForState } from "./lib/browser.mjs";
+import { checkBuild } from "./lib/checks.mjs";
+import { decodePng } from "./lib/png.mjs";
+import { startSiteServer } from "./lib/site-server.mjs";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+
+// The build's site, and a second build of it: the same game under another page, so another id.
+function twoBuilds(dir) {
+    const site = checkBuild(buildDir()).site;
+    const first = path.join(dir, "first"), second = path.join(dir, "second");
+    fs.cpSync(site, first, { recursive: true });
+    fs.cpSync(site, second, { recursive: true });
+    const shell = path.join(dir, "shell.html");
+    fs.writeFileSync(shell, fs.readFileSync(path.join(root, "web/shell/index.html"), "utf8").replace("</body>", "<!-- the next deploy -->\n</body>"));
+    execFileSync("python3", [path.join(root, "web/pwa/make_site.py"), "--shell", shell, "--site", second,
+        "--icons", path.join(root, "web/pwa/icons"), "--sw", path.join(root, "web/pwa/sw.js")]);
+    return { first, second };
+}
+const buildOf = (cdp) => evaluate(cdp, "document.querySelector('meta[name=apogee-build]').content");
+
+describe("web game, installable and offline", () => {
+    let browser, server, dir, builds;
+    const contexts = [];
+    before(async () => {
+        dir = fs.mkdtempSync(path.join(os.tmpdir(), "apogee-pwa-"));
+        builds = twoBuilds(dir);
+        browser = await launchBrowser();
+    });
+    afterEach(async () => {
+        for (const c of contexts.splice(0)) await c.close().catch(() => {});
+        await server?.close();
+        server = null;
+    });
+    after(async () => {
+        await browser?.close();
+        if (dir) fs.rmSync(dir, { recursive: true, force: true });
+    });
+    // The first build's page, controlled by its service worker once that is in.
+    async function openControlled(context = null) {
+        server = await startSiteServer(builds.first);
+        if (!context) {
+            context = await browser.newContext(PHONE);
+            contexts.push(context);
+        }
+        const game = await openPage(context, `${server.origin}/index.html?apogee-test`);
+        await waitForFirstFrame(game.cdp);
+        await waitForPage(game.cdp, "navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller !== null)");
+        return game;
+    }
+
+    it("is installable: the manifest's fields and icons are valid and a service worker controls the page", async () => {
+        const profile = fs.mkdtempSync(path.join(dir, "profile-"));
+        const context = await launchPersistentContext(profile, PHONE);
+        contexts.push(context);
+        const game = await openControlled(context);
+        const { url, errors, data } = await game.cdp.send("Page.getAppManifest");
+        assert.equal(url, `${server.origin}/manifest.webmanifest`);
+        assert.deepEqual(errors, [], "manifest errors");
+        const manifest = JSON.parse(data);
+        assert.equal(manifest.name, "Apogee");
+        assert.equal(manifest.short_name, "Apogee");
+        assert.equal(manifest.display, "standalone");
+        assert.equal(manifest.orientation, "portrait");
+        assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/i);
+        assert.match(manifest.background_color, /^#[0-9a-f]{6}$/i);
+        const icons = manifest.icons.map((i) => `${i.sizes} ${i.purpose}`);
+        assert.deepEqual(icons, ["192x192 any", "512x512 any", "512x512 maskable"]);
+        for (const icon of manifest.icons) {
+            const bytes = Buffer.from(await evaluate(game.cdp,
+                `fetch(${JSON.stringify(icon.src)}).then((r) => r.arrayBuffer()).then((b) => Array.from(new Uint8Array(b)))`));
+            const png = decodePng(bytes);
+            assert.equal(`${png.width}x${png.height}`, icon.sizes, icon.src);
+        }
+        const { installabilityErrors } = await game.cdp.send("Page.getInstallabilityErrors");
+        assert.deepEqual(installabilityErrors, [], "installability errors");
+        assert.equal(await evaluate(game.cdp, "navigator.serviceWorker.controller.scriptURL"), `${server.origin}/sw.js`);
+    });
+
+    it("a reload with the network gone plays level 1", async () => {
+        const game = await openControlled();
+        server.setOffline(true);
+        const before = server.requests.length;
+        await game.page.reload();
+        const { state } = await waitForFirstFrame(game.cdp);
+        assert.ok(server.requests.slice(before).every((r) => r.offline), "an answer while offline");
+        const home = await waitForState(game.cdp, (s) => s.scene === "PlayScene" && s.rocket, "the play scene");
+        assert.equal(home.settings.GameLevel ?? 1, 1);
+        await touch(game.cdp, "touchStart", [[180, 450]]);
+        await touch(game.cdp, "touchEnd", []);
+        await waitForState(game.cdp, (s) => s.rocket && s.rocket.position[2] > home.rocket.position[2] + 2, "level 1's run");
+        assert.ok(state.frames >= 1);
+        assert.deepEqual(game.log.errors, [], "page errors");
+    });
+
+    it("after a new build is served the next load runs it, every file from that build, and the old cache goes", async () => {
+        const game = await openControlled();
+        const first = await buildOf(game.cdp);
+        server.serve(builds.second);
+        await game.page.reload();
+        await waitForFirstFrame(game.cdp);
+        const second = await buildOf(game.cdp);
+        assert.notEqual(second, first, "the next load's build");
+        const files = await evaluate(game.cdp, "performance.getEntriesByType('resource').map((e) => e.name).filter((n) => /apogee\\.(js|wasm|data)/.test(n))");
+        assert.equal(files.length, 3, JSON.stringify(files));
+        for (const f of files) assert.ok(f.endsWith(`?v=${second}`), `${f} is not of build ${second}`);
+
+        // The new worker takes over and the first build's cache goes; offline, the new build plays.
+        await waitForPage(game.cdp, `caches.keys().then((k) => JSON.stringify(k) === JSON.stringify(["apogee-${second}"]))`, 30000);
+        server.setOffline(true);
+        await game.page.reload();
+        await waitForFirstFrame(game.cdp);
+        assert.equal(await buildOf(game.cdp), second);
+        assert.deepEqual(game.log.errors, [], "page errors");
+    });
+});
