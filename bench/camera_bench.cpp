@@ -8,8 +8,8 @@
 
 #include "alloc_counter.h"
 #include "camera/camera_center.h"
+#include "engine/core/smooth_damp.h"
 #include "engine/engine.h"
-#include "engine/smooth_damp.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"
 

@@ -9,7 +9,7 @@
 
 #include "alloc_counter.h"
 #include "engine/engine.h"
-#include "engine/scene_loader.h"
+#include "engine/scenes/scene_loader.h"
 #include "gameplay/character_control.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"

@@ -8,7 +8,7 @@
 
 #include "alloc_counter.h"
 #include "engine/engine.h"
-#include "engine/scene_loader.h"
+#include "engine/scenes/scene_loader.h"
 #include "gameplay/min_rocke.h"
 #include "runtime/logic_node_mgr.h"
 #include "screens/game_components.h"

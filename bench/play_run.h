@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engine/engine.h"
-#include "engine/ref.h"
+#include "engine/objects/ref.h"
 #include "gameplay/character_control.h"
 
 namespace apogee::bench {

@@ -9,11 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.h"
-#include "app/showcase_scene.h"
 #include "engine/engine.h"
 #include "engine/render/render_world.h"
 #include "frame_counters.h"
 #include "gl_target.h"
+#include "showcase/showcase_scene.h"
 
 namespace apogee {
 namespace {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "alloc_counter.h"
-#include "engine/component_registry.h"
 #include "engine/engine.h"
-#include "engine/instantiate.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/register_render.h"
 #include "engine/render/render_world.h"
-#include "engine/scene_loader.h"
+#include "engine/scenes/component_registry.h"
+#include "engine/scenes/instantiate.h"
+#include "engine/scenes/scene_loader.h"
 
 namespace apogee {
 namespace {

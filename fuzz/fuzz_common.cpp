@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/resources.h"
+#include "engine/scenes/resources.h"
 #include "screens/game_components.h"
 
 #ifndef APOGEE_FUZZ_ASSET_DIR

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/scene_loader.h"
+#include "engine/scenes/scene_loader.h"
 
 namespace apogee::fuzz {
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/game_object.h"
-#include "engine/instantiate.h"
-#include "engine/ref.h"
-#include "engine/resources.h"
-#include "engine/scene_loader.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/ref.h"
+#include "engine/scenes/instantiate.h"
+#include "engine/scenes/resources.h"
+#include "engine/scenes/scene_loader.h"
 #include "fuzz_common.h"
 
 namespace {

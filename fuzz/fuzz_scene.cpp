@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_object.h"
-#include "engine/instantiate.h"
-#include "engine/scene_loader.h"
+#include "engine/objects/game_object.h"
+#include "engine/scenes/instantiate.h"
+#include "engine/scenes/scene_loader.h"
 #include "fuzz_common.h"
 
 namespace {

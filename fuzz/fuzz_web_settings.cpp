@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine_log.h"
+#include "engine/services/engine_log.h"
 #include "fuzz_common.h"
 #include "platform/web/web_settings_store.h"
 

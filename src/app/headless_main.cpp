@@ -7,10 +7,10 @@
 
 #include "app/command_line.h"
 #include "engine/engine.h"
-#include "levels/level_commands.h"
-#include "levels/play_session.h"
 #include "platform/analytics/native_analytics.h"
 #include "screens/game_components.h"
+#include "session/level_commands.h"
+#include "session/play_session.h"
 
 int main(int argc, char** argv) {
     // The level tools' commands: apogee_headless check-levels|replay|soak|trace [options].

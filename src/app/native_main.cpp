@@ -23,8 +23,6 @@
 #include "app/sdl_window.h"
 #include "engine/engine.h"
 #include "engine/render/render_world.h"
-#include "levels/level_commands.h"
-#include "levels/play_session.h"
 #include "platform/analytics/native_analytics.h"
 #include "platform/file_settings_store.h"
 #include "platform/gl/egl_offscreen.h"
@@ -32,6 +30,8 @@
 #include "platform/gl/png_image.h"
 #include "platform/openal_audio.h"
 #include "screens/game_components.h"
+#include "session/level_commands.h"
+#include "session/play_session.h"
 
 namespace apogee {
 namespace {

@@ -2,7 +2,7 @@
 // Opens pages in the system browser through SDL. Only http(s) addresses are handed over, so
 // no other scheme (file:, a custom handler) can be reached through a link.
 
-#include "engine/platform_services.h"
+#include "engine/services/platform_services.h"
 
 namespace apogee {
 

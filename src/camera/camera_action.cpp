@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "engine/fields.h"
-#include "engine/transform.h"
+#include "engine/objects/transform.h"
+#include "engine/scenes/fields.h"
 #include "runtime/log.h"
 
 namespace apogee {

@@ -7,8 +7,8 @@
 // asked for when their durations are equal. Each move is a frame routine of this component and
 // ends with it; a step allocates nothing.
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
 #include "runtime/callback_shapes.h"
 
 namespace apogee {

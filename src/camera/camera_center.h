@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
+#include "engine/objects/ref.h"
 #include "engine/render/camera.h"
 #include "runtime/i_event_listener.h"
 #include "runtime/ilogic.h"

@@ -2,7 +2,7 @@
 // CameraDepthMode: makes the main camera also render a depth texture, set once before the
 // component's first frame.
 
-#include "engine/component.h"
+#include "engine/objects/component.h"
 
 namespace apogee {
 

@@ -2,8 +2,8 @@
 // CameraFailState: after the rocket has lost all its stages. The show point keeps its pose and
 // the rig keeps following.
 
-#include "engine/ref.h"
-#include "engine/transform.h"
+#include "engine/objects/ref.h"
+#include "engine/objects/transform.h"
 #include "runtime/state_machine_state.h"
 
 namespace apogee {

@@ -3,9 +3,9 @@
 // switch's duration (0.5 s when none is given); push/pull requests then set the distance along
 // the view direction for the current stack, always measured from the run pose.
 
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/transform.h"
+#include "engine/core/math.h"
+#include "engine/objects/ref.h"
+#include "engine/objects/transform.h"
 #include "runtime/state_machine_state.h"
 
 namespace apogee {

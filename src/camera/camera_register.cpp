@@ -3,7 +3,7 @@
 #include "camera/camera_action.h"
 #include "camera/camera_center.h"
 #include "camera/camera_depth_mode.h"
-#include "engine/component_registry.h"
+#include "engine/scenes/component_registry.h"
 
 namespace apogee {
 

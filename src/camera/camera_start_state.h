@@ -2,9 +2,9 @@
 // CameraStartState: the pose at every start of the play scene. Entering puts the show point at
 // the start pose at once and initialises its CameraAction there, so later moves start from it.
 
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/transform.h"
+#include "engine/core/math.h"
+#include "engine/objects/ref.h"
+#include "engine/objects/transform.h"
 #include "runtime/state_machine_state.h"
 
 namespace apogee {

@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/transform.h"
+#include "engine/core/math.h"
+#include "engine/objects/ref.h"
+#include "engine/objects/transform.h"
 #include "runtime/state_machine_state.h"
 
 namespace apogee {

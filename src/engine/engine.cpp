@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/component_registry.h"
-#include "engine/resources.h"
-#include "engine/scene_loader.h"
+#include "engine/scenes/component_registry.h"
+#include "engine/scenes/resources.h"
+#include "engine/scenes/scene_loader.h"
 
 namespace apogee {
 namespace {

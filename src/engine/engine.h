@@ -13,14 +13,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/engine_log.h"
-#include "engine/game_object.h"
-#include "engine/input.h"
-#include "engine/platform_services.h"
-#include "engine/scheduler.h"
-#include "engine/settings_store.h"
-#include "engine/time.h"
+#include "engine/input/input.h"
+#include "engine/objects/game_object.h"
+#include "engine/services/audio.h"
+#include "engine/services/engine_log.h"
+#include "engine/services/platform_services.h"
+#include "engine/services/settings_store.h"
+#include "engine/time/scheduler.h"
+#include "engine/time/time.h"
 
 namespace apogee {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/callback.h"
+#include "engine/core/callback.h"
 #include "engine/engine.h"
 
 namespace apogee {

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 #include "runtime/i_event_listener.h"
 #include "runtime/input_manager.h"
 #include "runtime/singleton.h"

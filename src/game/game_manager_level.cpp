@@ -2,7 +2,7 @@
 #include <string_view>
 
 #include "engine/engine.h"
-#include "engine/resources.h"
+#include "engine/scenes/resources.h"
 #include "game/game_config.h"
 #include "game/game_manager.h"
 #include "game/game_scene.h"

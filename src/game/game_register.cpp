@@ -1,6 +1,6 @@
 #include "game/game_register.h"
 
-#include "engine/component_registry.h"
+#include "engine/scenes/component_registry.h"
 #include "game/game_manager.h"
 #include "game/game_scene.h"
 #include "game/prepare.h"

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/fields.h"
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/transform.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_world.h"
-#include "engine/transform.h"
+#include "engine/scenes/fields.h"
 #include "runtime/game_even_key.h"
 #include "runtime/log.h"
 #include "runtime/logic_node_mgr.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
+#include "engine/objects/ref.h"
 #include "runtime/i_event_listener.h"
 
 namespace apogee {

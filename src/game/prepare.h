@@ -2,7 +2,7 @@
 // Prepare: the start-up component of the "Loading" scene. Before its first frame it starts the
 // analytics services, reports the game start and asks for the play scene.
 
-#include "engine/component.h"
+#include "engine/objects/component.h"
 
 namespace apogee {
 

@@ -1,7 +1,7 @@
 #include "game/vibration_controller.h"
 
 #include "engine/engine.h"
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 
 namespace apogee {
 

@@ -3,8 +3,8 @@
 // is created and releases it when destroyed; Impact plays one light tap while `vibrate` is set.
 // `instance` is the last controller created (absent once it is destroyed).
 
-#include "engine/component.h"
-#include "engine/ref.h"
+#include "engine/objects/component.h"
+#include "engine/objects/ref.h"
 
 namespace apogee {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <utility>
 
-#include "engine/component_registry.h"
 #include "engine/engine.h"
-#include "engine/fields.h"
-#include "engine/layers.h"
+#include "engine/objects/layers.h"
+#include "engine/objects/transform.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/transform.h"
+#include "engine/scenes/component_registry.h"
+#include "engine/scenes/fields.h"
 #include "engine/ui/ui_image.h"
 #include "game/game_manager.h"
 #include "gameplay/target.h"

@@ -27,9 +27,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
+#include "engine/objects/ref.h"
 #include "gameplay/emoji.h"
 #include "runtime/callback_shapes.h"
 #include "runtime/i_event_listener.h"

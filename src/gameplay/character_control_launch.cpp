@@ -2,14 +2,14 @@
 // launch with its stage burn, the landing on the planet and the break-up.
 #include <string>
 
+#include "engine/core/random.h"
 #include "engine/engine.h"
-#include "engine/game_object.h"
-#include "engine/instantiate.h"
+#include "engine/objects/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/random.h"
 #include "engine/render/camera.h"
+#include "engine/scenes/instantiate.h"
 #include "engine/tween/tweens.h"
 #include "gameplay/character_control.h"
 #include "gameplay/obstacle_wall.h"

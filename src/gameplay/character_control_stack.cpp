@@ -4,11 +4,11 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "engine/game_object.h"
-#include "engine/instantiate.h"
+#include "engine/objects/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/scenes/instantiate.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/ui_image.h"
 #include "gameplay/character_control.h"

@@ -1,7 +1,7 @@
 #include "gameplay/childe_interval.h"
 
-#include "engine/fields.h"
-#include "engine/transform.h"
+#include "engine/objects/transform.h"
+#include "engine/scenes/fields.h"
 
 namespace apogee {
 

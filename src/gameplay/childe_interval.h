@@ -2,8 +2,8 @@
 // ChildeInterval: lays its object's children out in a row, every frame while isStart is set:
 // child i (in child order) at startPos + interval * i. Clearing isStart leaves them where they are.
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
 
 namespace apogee {
 

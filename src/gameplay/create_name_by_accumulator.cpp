@@ -2,8 +2,8 @@
 
 #include <charconv>
 
-#include "engine/fields.h"
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
+#include "engine/scenes/fields.h"
 
 namespace apogee {
 

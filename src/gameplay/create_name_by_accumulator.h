@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/component.h"
+#include "engine/objects/component.h"
 
 namespace apogee {
 

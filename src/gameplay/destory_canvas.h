@@ -1,7 +1,7 @@
 #pragma once
 // DestoryCanvas: a marker some templates carry; it has no fields and no behaviour.
 
-#include "engine/component.h"
+#include "engine/objects/component.h"
 
 namespace apogee {
 

@@ -1,7 +1,7 @@
 #include "gameplay/face_to_camera.h"
 
+#include "engine/objects/transform.h"
 #include "engine/render/camera.h"
-#include "engine/transform.h"
 
 namespace apogee {
 

@@ -3,7 +3,7 @@
 // the frame's other updates), so it always shows the camera the same side. Without a main
 // camera it leaves the object as it is.
 
-#include "engine/component.h"
+#include "engine/objects/component.h"
 
 namespace apogee {
 

@@ -1,6 +1,6 @@
 #include "gameplay/gameplay_register.h"
 
-#include "engine/component_registry.h"
+#include "engine/scenes/component_registry.h"
 #include "gameplay/character_control.h"
 #include "gameplay/childe_interval.h"
 #include "gameplay/create_name_by_accumulator.h"

@@ -1,8 +1,8 @@
 #include "gameplay/min_rocke.h"
 
 #include "engine/engine.h"
-#include "engine/fields.h"
 #include "engine/physics/collider.h"
+#include "engine/scenes/fields.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"
 #include "runtime/math_util_lite.h"

@@ -4,9 +4,9 @@
 // (relative to the rocket) and, on arrival, sends PlayerPickUp and destroys itself. Its collider
 // is switched off at once, so a flying pick-up is never found again. Nothing allocates per frame.
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
+#include "engine/objects/ref.h"
 #include "runtime/ilogic.h"
 
 namespace apogee {

@@ -2,9 +2,9 @@
 // ObstacleBridge: a bridge part that shuttles between two local positions exactly as a gear
 // does (ObstacleGear). A contact with the rocket (tag "ObstacleBridge") breaks it at once.
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
+#include "engine/objects/ref.h"
 
 namespace apogee {
 

@@ -1,6 +1,6 @@
 #include "gameplay/obstacle_gear.h"
 
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 #include "gameplay/shuttle_move.h"
 
 namespace apogee {

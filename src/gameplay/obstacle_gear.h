@@ -4,9 +4,9 @@
 // scene put it to point1, then back and forth without pausing. Each contact with the rocket
 // (tag "ObstacleGear" on its trigger) costs a stage.
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
+#include "engine/objects/ref.h"
 
 namespace apogee {
 

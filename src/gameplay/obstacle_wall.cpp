@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/fields.h"
-#include "engine/game_object.h"
-#include "engine/instantiate.h"
+#include "engine/objects/game_object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/scenes/fields.h"
+#include "engine/scenes/instantiate.h"
 #include "runtime/component_tool.h"
 #include "runtime/log.h"
 

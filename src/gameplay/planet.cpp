@@ -1,7 +1,7 @@
 #include "gameplay/planet.h"
 
-#include "engine/fields.h"
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
+#include "engine/scenes/fields.h"
 #include "engine/tween/tweens.h"
 #include "runtime/log.h"
 #include "ui/ui_animation.h"

@@ -4,9 +4,9 @@
 // flag along its curve animation while growing it back to full size in 0.3 s, and shows the
 // celebration when the swing ends.
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
+#include "engine/objects/ref.h"
 
 namespace apogee {
 

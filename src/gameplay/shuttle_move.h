@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/component.h"
 #include "engine/engine.h"
-#include "engine/routine.h"
+#include "engine/objects/component.h"
+#include "engine/time/routine.h"
 #include "runtime/log.h"
 
 namespace apogee::shuttle {

@@ -1,7 +1,7 @@
 #pragma once
 // TagLayer: the tag and layer names by which the rocket tells what it touched. The tags are the
 // ones the level scenes and templates put on their triggers; the layer is in the engine's layer
-// table (engine/layers.h).
+// table (engine/objects/layers.h).
 
 #include <string_view>
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/fields.h"
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
+#include "engine/scenes/fields.h"
 #include "engine/tween/tweens.h"
 #include "runtime/log.h"
 #include "runtime/timer.h"

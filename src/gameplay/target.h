@@ -4,8 +4,8 @@
 // moves them to either side of the rocket, hands the pair to the rocket when the left one
 // arrives, and lights both flames 0.8 s after the call.
 
-#include "engine/component.h"
-#include "engine/ref.h"
+#include "engine/objects/component.h"
+#include "engine/objects/ref.h"
 
 namespace apogee {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/platform_services.h"
+#include "engine/services/platform_services.h"
 
 namespace apogee {
 

@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine_log.h"
-#include "engine/settings_store.h"
+#include "engine/services/engine_log.h"
+#include "engine/services/settings_store.h"
 
 namespace apogee {
 

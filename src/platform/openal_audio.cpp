@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/engine_log.h"
-#include "engine/sound_synth.h"
+#include "engine/services/engine_log.h"
+#include "engine/services/sound_synth.h"
 
 #if defined(APOGEE_HAS_OPENAL)
 #include <AL/al.h>

@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/audio.h"
+#include "engine/services/audio.h"
 
 namespace apogee {
 

@@ -18,7 +18,7 @@
 //   onHeight += MakeCallback<&HeightBar::SetHeight>(this);
 //   onHeight(12.5f);
 
-#include "engine/callback.h"
+#include "engine/core/callback.h"
 
 namespace apogee {
 

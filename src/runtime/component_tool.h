@@ -1,7 +1,7 @@
 #pragma once
 // ComponentTool::GetOrAddComponent<T>: the object's T, adding a new one when it has none.
 
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
 
 namespace apogee {
 

@@ -20,8 +20,8 @@
 #include <utility>
 #include <variant>
 
-#include "engine/ref.h"
-#include "engine/transform.h"
+#include "engine/objects/ref.h"
+#include "engine/objects/transform.h"
 #include "runtime/callback_shapes.h"
 
 namespace apogee {

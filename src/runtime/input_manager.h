@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "engine/callback.h"
-#include "engine/math.h"
+#include "engine/core/callback.h"
+#include "engine/core/math.h"
 #include "runtime/ilogic.h"
 #include "runtime/input_event_type.h"
 

@@ -11,7 +11,7 @@
 
 #include <concepts>
 
-#include "engine/object.h"
+#include "engine/objects/object.h"
 
 namespace apogee {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
 #include "runtime/log.h"
 
 namespace apogee {

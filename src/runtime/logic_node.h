@@ -25,8 +25,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/ref.h"
+#include "engine/objects/component.h"
+#include "engine/objects/ref.h"
 #include "runtime/attach_result.h"
 #include "runtime/event_param.h"
 #include "runtime/game_event.h"

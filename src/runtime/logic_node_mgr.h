@@ -9,7 +9,7 @@
 // new one, and stores it. IsInitialized() never creates one: destroy hooks test it before they
 // detach, so that tearing a scene down does not create a new root.
 
-#include "engine/ref.h"
+#include "engine/objects/ref.h"
 #include "runtime/logic_node.h"
 
 namespace apogee {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/ref.h"
+#include "engine/objects/ref.h"
 #include "runtime/i_event_listener.h"
 #include "runtime/interface_ref.h"
 #include "runtime/logic_leaf.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/html_color.h"
-#include "engine/random.h"
+#include "engine/core/random.h"
+#include "engine/scenes/html_color.h"
 
 namespace apogee {
 

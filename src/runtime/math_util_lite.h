@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 #include "runtime/ease_type.h"
 
 namespace apogee {

@@ -1,7 +1,7 @@
 #include "runtime/object_info.h"
 
-#include "engine/component_registry.h"
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
+#include "engine/scenes/component_registry.h"
 #include "runtime/object_pool_manager.h"
 
 namespace apogee {

@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "engine/component.h"
-#include "engine/fields.h"
+#include "engine/objects/component.h"
+#include "engine/scenes/fields.h"
 
 namespace apogee {
 

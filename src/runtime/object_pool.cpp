@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "engine/instantiate.h"
+#include "engine/scenes/instantiate.h"
 #include "runtime/component_tool.h"
 #include "runtime/log.h"
 #include "runtime/object_info.h"

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/ref.h"
-#include "engine/type_info.h"
+#include "engine/core/math.h"
+#include "engine/objects/ref.h"
+#include "engine/objects/type_info.h"
 
 namespace apogee {
 

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/core/math.h"
+#include "engine/objects/ref.h"
 #include "runtime/object_pool.h"
 
 namespace apogee {

@@ -7,7 +7,7 @@
 //   SoundFx::Play(SoundEffect::WallThud);
 //   SoundFx::PickUp(m_iCurRocketFloorCount);
 
-#include "engine/audio.h"
+#include "engine/services/audio.h"
 
 namespace apogee {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/callback.h"
+#include "engine/core/callback.h"
 #include "runtime/event_param.h"
 
 namespace apogee {

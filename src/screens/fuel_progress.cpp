@@ -1,7 +1,7 @@
 #include "screens/fuel_progress.h"
 
 #include "engine/engine.h"
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 #include "engine/ui/canvas_group.h"
 #include "runtime/component_tool.h"
 #include "runtime/timer.h"

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "engine/ref.h"
-#include "engine/routine.h"
+#include "engine/objects/ref.h"
+#include "engine/time/routine.h"
 #include "engine/ui/ui_image.h"
 #include "ui/ui_base.h"
 

@@ -1,5 +1,6 @@
 #include "screens/game_components.h"
 
+#include "art/art_register.h"
 #include "camera/camera_register.h"
 #include "game/game_register.h"
 #include "gameplay/gameplay_register.h"
@@ -10,6 +11,7 @@
 namespace apogee {
 
 void RegisterGameComponents() {
+    RegisterArt();
     RegisterRuntimeComponents();
     RegisterUiFrameworkComponents();
     RegisterGameFlowComponents();

@@ -1,6 +1,6 @@
 #include "screens/game_guide.h"
 
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 #include "ui/ui_config.h"
 
 namespace apogee {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 #include "screens/game_info.h"
 #include "ui/ui_config.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/game_object.h"
-#include "engine/ref.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/ref.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "ui/ui_base.h"

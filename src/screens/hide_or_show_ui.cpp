@@ -1,6 +1,6 @@
 #include "screens/hide_or_show_ui.h"
 
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 #include "engine/ui/canvas_group.h"
 #include "runtime/component_tool.h"
 #include "ui/ui_config.h"

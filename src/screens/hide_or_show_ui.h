@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_object.h"
-#include "engine/ref.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/ref.h"
 #include "ui/ui_base.h"
 
 namespace apogee {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 #include "engine/ui/canvas_group.h"
 #include "runtime/component_tool.h"
 #include "runtime/game_even_key.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/ref.h"
+#include "engine/objects/ref.h"
 #include "engine/ui/ui_text.h"
 #include "ui/ui_base.h"
 

@@ -1,6 +1,6 @@
 #include "screens/screens_register.h"
 
-#include "engine/component_registry.h"
+#include "engine/scenes/component_registry.h"
 #include "screens/fuel_progress.h"
 #include "screens/game_guide.h"
 #include "screens/game_progress.h"

@@ -1,6 +1,6 @@
 #include "screens/ui_game_panel.h"
 
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 #include "runtime/timer.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/ref.h"
+#include "engine/objects/ref.h"
 #include "ui/ui_panel_base.h"
 
 namespace apogee {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 #include "game/game_config.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"

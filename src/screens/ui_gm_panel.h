@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/ref.h"
+#include "engine/objects/ref.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_slider.h"
 #include "engine/ui/ui_text.h"

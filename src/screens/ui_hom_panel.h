@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/ref.h"
+#include "engine/objects/ref.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_text.h"
 #include "ui/ui_panel_base.h"

@@ -1,6 +1,6 @@
 #include "screens/ui_result_panel.h"
 
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"
 #include "runtime/sound_fx.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 #include "runtime/component_tool.h"
 #include "runtime/game_even_key.h"
 #include "runtime/log.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "engine/ref.h"
+#include "engine/objects/ref.h"
 #include "engine/ui/ui_button.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_sprite.h"

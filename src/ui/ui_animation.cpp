@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 #include "runtime/component_tool.h"
 #include "runtime/math_util_lite.h"
 

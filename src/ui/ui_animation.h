@@ -5,9 +5,9 @@
 // a callback at the end of a vector play. A play is a frame routine: it allocates nothing per
 // frame, and the easing functions only run when the curve is built.
 
-#include "engine/component.h"
+#include "engine/core/math.h"
 #include "engine/curve/animation_curve.h"
-#include "engine/math.h"
+#include "engine/objects/component.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/ui_image.h"
 #include "runtime/callback_shapes.h"

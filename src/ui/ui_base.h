@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/component.h"
+#include "engine/objects/component.h"
 #include "ui/ui_args.h"
 #include "ui/ui_enums.h"
 #include "ui/ui_type.h"

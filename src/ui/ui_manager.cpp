@@ -1,7 +1,7 @@
 #include "ui/ui_manager.h"
 
-#include "engine/instantiate.h"
-#include "engine/resources.h"
+#include "engine/scenes/instantiate.h"
+#include "engine/scenes/resources.h"
 
 namespace apogee {
 

@@ -1,6 +1,6 @@
 #include "ui/ui_register.h"
 
-#include "engine/component_registry.h"
+#include "engine/scenes/component_registry.h"
 #include "ui/ui_animation.h"
 
 namespace apogee {

@@ -10,7 +10,7 @@
 
 #include "camera/camera_center.h"
 #include "camera/camera_register.h"
-#include "engine/scene_loader.h"
+#include "engine/scenes/scene_loader.h"
 #include "harness/harness.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"

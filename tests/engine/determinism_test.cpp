@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/random.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/random.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
 #include "harness/harness.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/component_registry.h"
-#include "engine/scene_loader.h"
+#include "engine/scenes/component_registry.h"
+#include "engine/scenes/scene_loader.h"
 #include "runtime/logic_node_mgr.h"
 #include "runtime/object_pool_manager.h"
 #include "screens/game_components.h"

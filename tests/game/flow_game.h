@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/settings_store.h"
+#include "engine/services/settings_store.h"
 #include "flow_probes.h"
 #include "game/game_manager.h"
 #include "harness/harness.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/component.h"
 #include "engine/engine.h"
-#include "engine/fields.h"
+#include "engine/objects/component.h"
+#include "engine/scenes/fields.h"
 #include "runtime/i_event_listener.h"
 #include "runtime/logic_node_mgr.h"
 #include "ui/ui_base.h"

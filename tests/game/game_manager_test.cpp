@@ -5,7 +5,7 @@
 #include <climits>
 #include <string>
 
-#include "engine/scene_loader.h"
+#include "engine/scenes/scene_loader.h"
 #include "engine/ui/canvas_group.h"
 #include "flow_game.h"
 #include "game/game_config.h"

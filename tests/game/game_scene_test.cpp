@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_world.h"
-#include "engine/scene_loader.h"
+#include "engine/scenes/scene_loader.h"
 #include "harness/harness.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/game_object.h"
-#include "engine/transform.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/transform.h"
 #include "gameplay/character_control.h"
 #include "harness/harness.h"
 #include "runtime/game_even_key.h"

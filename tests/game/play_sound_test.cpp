@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio.h"
-#include "engine/instantiate.h"
-#include "engine/resources.h"
+#include "engine/scenes/instantiate.h"
+#include "engine/scenes/resources.h"
+#include "engine/services/audio.h"
 #include "engine/ui/ui_button.h"
 #include "game/game_config.h"
 #include "game/game_manager.h"

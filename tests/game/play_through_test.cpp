@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/transform.h"
 #include "engine/render/camera.h"
-#include "engine/transform.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_text.h"
 #include "gameplay/character_control.h"

@@ -14,8 +14,8 @@
 
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
-#include "engine/platform_services.h"
-#include "engine/scene_loader.h"
+#include "engine/scenes/scene_loader.h"
+#include "engine/services/platform_services.h"
 #include "engine/ui/ui_image.h"
 #include "gameplay/character_control.h"
 #include "harness/harness.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/layers.h"
+#include "engine/objects/layers.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "gameplay/tag_layer.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/scene_loader.h"
+#include "engine/scenes/scene_loader.h"
 #include "harness/harness.h"
 #include "runtime/i_event_listener.h"
 #include "runtime/logic_node_mgr.h"

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "engine/layers.h"
+#include "engine/objects/layers.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/resources.h"
+#include "engine/scenes/resources.h"
 #include "gameplay/min_rocke.h"
 #include "gameplay/obstacle_bridge.h"
 #include "gameplay/obstacle_gear.h"

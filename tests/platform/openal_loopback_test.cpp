@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "art/effect_recipes.h"
 #include "engine/engine.h"
-#include "engine/engine_log.h"
-#include "engine/sound_synth.h"
+#include "engine/services/engine_log.h"
+#include "engine/services/sound_synth.h"
 #include "platform/openal_audio.h"
 
 namespace apogee {
@@ -31,6 +32,7 @@ struct Loopback {
         if (!audio) return false;
         log.SetConsoleEnabled(false);
         log.AddSink([this](LogLevel level, std::string_view text) { lines.push_back({level, std::string(text)}); });
+        SetGameEffectRecipes();
         audio->Start(log);
         return audio->HasDevice();
     }

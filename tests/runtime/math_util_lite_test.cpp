@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/random.h"
+#include "engine/core/random.h"
 
 namespace apogee {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/component_registry.h"
-#include "engine/resources.h"
+#include "engine/scenes/component_registry.h"
+#include "engine/scenes/resources.h"
 #include "harness/harness.h"
 #include "runtime/object_info.h"
 #include "runtime/object_pool_manager.h"

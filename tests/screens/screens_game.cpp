@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/component_registry.h"
-#include "engine/scene_loader.h"
+#include "engine/scenes/component_registry.h"
+#include "engine/scenes/scene_loader.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_register.h"
 #include "engine/ui/ui_system.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/instantiate.h"
-#include "engine/resources.h"
+#include "engine/scenes/instantiate.h"
+#include "engine/scenes/resources.h"
 #include "engine/ui/canvas_group.h"
 #include "game/game_config.h"
 #include "screens/fuel_progress.h"

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "engine/instantiate.h"
-#include "engine/resources.h"
+#include "engine/scenes/instantiate.h"
+#include "engine/scenes/resources.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "game/game_config.h"

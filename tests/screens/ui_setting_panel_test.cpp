@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/platform_services.h"
+#include "engine/services/platform_services.h"
 #include "game/game_config.h"
 #include "runtime/game_even_key.h"
 #include "screens_game.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene_loader.h"
+#include "engine/scenes/scene_loader.h"
 #include "harness/harness.h"
 #include "ui/ui_animation.h"
 #include "ui/ui_register.h"

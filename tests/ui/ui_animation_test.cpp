@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scene_loader.h"
+#include "engine/scenes/scene_loader.h"
 #include "harness/harness.h"
 #include "ui/ui_register.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/component_registry.h"
-#include "engine/resources.h"
+#include "engine/scenes/component_registry.h"
+#include "engine/scenes/resources.h"
 #include "harness/harness.h"
 #include "ui/ui_animation.h"
 #include "ui/ui_manager.h"

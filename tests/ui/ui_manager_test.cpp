@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/component_registry.h"
-#include "engine/resources.h"
+#include "engine/scenes/component_registry.h"
+#include "engine/scenes/resources.h"
 #include "harness/harness.h"
 #include "ui/ui_panel_base.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "levels/level_commands.h"
+#include "session/level_commands.h"
 
 int main(int argc, char** argv) {
     const char* usage =

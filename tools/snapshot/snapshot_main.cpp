@@ -9,17 +9,17 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/showcase_scene.h"
 #include "engine/engine.h"
-#include "engine/instantiate.h"
 #include "engine/render/render_world.h"
-#include "engine/resources.h"
+#include "engine/scenes/instantiate.h"
+#include "engine/scenes/resources.h"
 #include "engine/ui/ui_register.h"
 #include "platform/gl/egl_offscreen.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/png_image.h"
 #include "runtime/logic_node_mgr.h"
 #include "screens/game_components.h"
+#include "showcase/showcase_scene.h"
 #include "ui/ui_manager.h"
 
 namespace {

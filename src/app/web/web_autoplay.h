@@ -1,10 +1,10 @@
 #pragma once
 // WebAutoplay: on pages opened with ?autoplay (any value but 0) the game plays itself level
-// after level, for demos: the greedy pilot (tools/levels/greedy_pilot.h) reads the course from
+// after level, for demos: the greedy pilot (session/greedy_pilot.h) reads the course from
 // the scene and its finger's touches go in before each engine step, as a player's would.
 
-#include "levels/greedy_pilot.h"
-#include "levels/run_watch.h"
+#include "session/greedy_pilot.h"
+#include "session/run_watch.h"
 
 namespace apogee {
 class Engine;

@@ -13,10 +13,10 @@
 #include <utility>
 
 #include "app/web/web_game.h"
-#include "engine/game_object.h"
-#include "engine/input.h"
+#include "engine/input/input.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/transform.h"
 #include "engine/render/render_world.h"
-#include "engine/transform.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_text.h"

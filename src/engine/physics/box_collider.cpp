@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 
 namespace apogee {
 

@@ -1,9 +1,9 @@
 #include "engine/physics/collider.h"
 
 #include "engine/engine.h"
-#include "engine/fields.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scenes/fields.h"
 
 namespace apogee {
 namespace {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/component.h"
+#include "engine/objects/component.h"
 #include "engine/physics/shapes.h"
 
 namespace apogee {

@@ -1,9 +1,9 @@
 #include "engine/physics/register_physics.h"
 
-#include "engine/component_registry.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/scenes/component_registry.h"
 
 namespace apogee {
 

@@ -1,8 +1,8 @@
 #include "engine/physics/rigidbody.h"
 
 #include "engine/engine.h"
-#include "engine/fields.h"
 #include "engine/physics/physics_world.h"
+#include "engine/scenes/fields.h"
 
 namespace apogee {
 

@@ -15,8 +15,8 @@
 // explosions, new velocities and gravity or kinematic switches leave it where it is, and only
 // game code moving its object back above the limit (a pooled part reused) brings it back.
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
 
 namespace apogee {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/fields.h"
+#include "engine/scenes/fields.h"
 
 namespace apogee {
 

@@ -4,8 +4,8 @@
 // Screen points are pixels from the bottom-left of the screen (Input's screen size), with z the
 // distance in front of the camera along its forward axis.
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
 
 namespace apogee {
 

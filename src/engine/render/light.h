@@ -1,8 +1,8 @@
 #pragma once
 // Light: a directional light (the sun). It shines along its transform's forward direction.
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
 
 namespace apogee {
 

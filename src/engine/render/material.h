@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 #include "engine/render/texture.h"
 
 namespace apogee {

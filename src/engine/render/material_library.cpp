@@ -2,13 +2,12 @@
 
 #include <map>
 
-#include "engine/render/face_textures.h"
-
 namespace apogee {
 namespace {
 struct Tables {
     std::map<std::string, std::shared_ptr<Material>, std::less<>> materials;
     std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures;
+    std::map<std::string, std::function<std::shared_ptr<Texture>()>, std::less<>> recipes;
 };
 Tables& Library() {
     static Tables tables;
@@ -34,10 +33,13 @@ std::shared_ptr<Texture> MaterialLibrary::FindTexture(std::string_view name) {
     const auto& t = Library().textures;
     const auto it = t.find(name);
     if (it != t.end()) return it->second;
-    for (int i = 0; i < kFaceExpressionCount; ++i)
-        if (name == FaceTextures::Name(static_cast<FaceExpression>(i)))
-            return FaceTextures::Get(static_cast<FaceExpression>(i));
-    return nullptr;
+    const auto& r = Library().recipes;
+    const auto recipe = r.find(name);
+    return recipe == r.end() ? nullptr : recipe->second();
+}
+
+void MaterialLibrary::AddTextureRecipe(std::string name, std::function<std::shared_ptr<Texture>()> recipe) {
+    Library().recipes.try_emplace(std::move(name), std::move(recipe));
 }
 
 void MaterialLibrary::Clear() {

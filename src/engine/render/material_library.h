@@ -1,8 +1,9 @@
 #pragma once
 // MaterialLibrary: materials and textures known by name, so scene and prefab files can share one
-// material between renderers ("materials": ["RocketBody", ...]). The four faces are built in
-// as textures "Face_Normal", "Face_Smile", "Face_Doubt" and "Face_Shocked".
+// material between renderers ("materials": ["RocketBody", ...]). A game adds its drawn textures
+// as recipes (AddTextureRecipe): drawn on first use and kept for the life of the process.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,7 +20,10 @@ public:
     static std::shared_ptr<Material> Find(std::string_view name);
     static void AddTexture(std::string name, std::shared_ptr<Texture> texture);
     static std::shared_ptr<Texture> FindTexture(std::string_view name);
-    // Forgets every added material and texture (the faces stay).
+    // A texture `name` made by `recipe` whenever it is found and no added texture has its name
+    // (a recipe hands out its one shared texture); adding a known recipe name keeps the first.
+    static void AddTextureRecipe(std::string name, std::function<std::shared_ptr<Texture>()> recipe);
+    // Forgets every added material and texture (the recipes stay).
     static void Clear();
 };
 

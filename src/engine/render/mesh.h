@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 #include "engine/render/bounds.h"
 
 namespace apogee {

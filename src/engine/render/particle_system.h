@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
 #include "engine/render/material.h"
 #include "engine/render/particle_curves.h"
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/render/mesh_builder.h"
-#include "engine/render/rocket_meshes.h"
 
 namespace apogee {
 namespace {
@@ -152,8 +151,7 @@ std::shared_ptr<Mesh> MakeRoundedBox() {
 
 const char* PrimitiveName(PrimitiveType type) {
     static constexpr std::array<const char*, kPrimitiveTypeCount> kNames{
-        "Box",  "RoundedBox", "Sphere", "Cylinder",    "Cone",         "Capsule",  "Torus",     "Ring",
-        "Gear", "Plane",      "Quad",   "RocketStage", "RocketBottom", "NoseCone", "MiniRocket"};
+        "Box", "RoundedBox", "Sphere", "Cylinder", "Cone", "Capsule", "Torus", "Ring", "Gear", "Plane", "Quad"};
     return kNames[static_cast<size_t>(type)];
 }
 
@@ -181,14 +179,6 @@ std::shared_ptr<Mesh> Primitives::Generate(PrimitiveType type) {
             return MakePlane();
         case PrimitiveType::Quad:
             return MakeQuad();
-        case PrimitiveType::RocketStage:
-            return RocketMeshes::Stage();
-        case PrimitiveType::RocketBottom:
-            return RocketMeshes::Bottom();
-        case PrimitiveType::NoseCone:
-            return RocketMeshes::NoseCone();
-        case PrimitiveType::MiniRocket:
-            return RocketMeshes::MiniRocket();
     }
     return MakeBox();
 }

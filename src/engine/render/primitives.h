@@ -1,5 +1,6 @@
 #pragma once
-// The procedural meshes of the game, generated once on first use and shared by every renderer.
+// The engine's basic shapes as procedural meshes, generated once on first use and shared by every
+// renderer (a game's own meshes go in the mesh library, mesh_library.h).
 //
 // Sizes (scale them with the transform):
 //   Box, RoundedBox      1 x 1 x 1, centred
@@ -11,11 +12,6 @@
 //   Gear                 outer diameter 1, 12 teeth, 0.2 thick, lying in the xz plane
 //   Plane                1 x 1 in the xz plane, facing up
 //   Quad                 1 x 1 in the xy plane, facing -z (towards a camera looking along +z)
-// Rocket parts stand on their origin (the bottom of the part) and stack 0.8 apart:
-//   RocketStage          diameter 1, height 0.8; sub-mesh 0 body, 1 trim bands and window
-//   RocketBottom         a stage with an engine bell below and four fins; 0 body, 1 fins/trim
-//   NoseCone             rounded cone, height 0.8; 0 body, 1 the face patch (UV 0..1, facing -z)
-//   MiniRocket           a small whole rocket 0.7 high; 0 body, 1 nose, fins and trim
 
 #include <memory>
 
@@ -35,12 +31,8 @@ enum class PrimitiveType {
     Gear,
     Plane,
     Quad,
-    RocketStage,
-    RocketBottom,
-    NoseCone,
-    MiniRocket,
 };
-inline constexpr int kPrimitiveTypeCount = 15;
+inline constexpr int kPrimitiveTypeCount = 11;
 
 const char* PrimitiveName(PrimitiveType type);
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/object.h"
+#include "engine/objects/object.h"
 
 namespace apogee {
 

@@ -1,18 +1,19 @@
 // Field descriptions of the render components and the codecs of their value types.
 #include <nlohmann/json.hpp>
 
-#include "engine/component_registry.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material_library.h"
+#include "engine/render/mesh_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
 #include "engine/render/register_render.h"
+#include "engine/scenes/component_registry.h"
 
 namespace apogee {
 
-// A shared mesh by primitive name ("RocketStage").
+// A shared mesh by primitive name ("Box") or by its name in the mesh library ("RocketStage").
 struct MeshCodec {
     using Value = std::shared_ptr<Mesh>;
     bool Read(const Json& j, Value& out, FieldReader& r) const {
@@ -27,9 +28,11 @@ struct MeshCodec {
                 out = Primitives::Get(static_cast<PrimitiveType>(t));
                 return true;
             }
+        if ((out = MeshLibrary::Find(name))) return true;
         std::string known;
         for (int t = 0; t < kPrimitiveTypeCount; ++t)
             known += std::string(t ? ", " : "") + PrimitiveName(static_cast<PrimitiveType>(t));
+        for (const std::string& added : MeshLibrary::Names()) known += ", " + added;
         return r.Fail("unknown mesh \"" + name + "\" (known: " + known + ")");
     }
     void Copy(const Value& from, Value& to, const FieldCopier&) const { to = from; }

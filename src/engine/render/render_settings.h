@@ -2,7 +2,7 @@
 // Scene-wide look: fog, ambient light, the fallback sun, and blob shadows. One per engine, in the
 // RenderWorld module; game code changes it at run time (the launch pushes the fog out).
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace apogee {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 #include "engine/render/texture.h"
 
 namespace apogee {

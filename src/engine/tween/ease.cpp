@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace apogee {
 namespace {

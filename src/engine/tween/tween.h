@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/callback.h"
+#include "engine/core/callback.h"
 #include "engine/tween/ease.h"
 
 namespace apogee {

@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/engine.h"
-#include "engine/random.h"
-#include "engine/ref.h"
-#include "engine/transform.h"
+#include "engine/objects/ref.h"
+#include "engine/objects/transform.h"
 #include "engine/tween/tween.h"
 
 namespace apogee {

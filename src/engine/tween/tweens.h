@@ -6,7 +6,7 @@
 //   Tweens::LocalMove(followTarget, nose.LocalPosition(), 0.8f).SetSpeedBased();
 //   Tweens::ShakePosition(camera, 5, 0.03f, 20, 90, true);
 
-#include "engine/transform.h"
+#include "engine/objects/transform.h"
 #include "engine/tween/tween.h"
 
 namespace apogee {

@@ -17,8 +17,8 @@
 
 #include <cstdint>
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
 
 namespace apogee {
 

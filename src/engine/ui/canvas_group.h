@@ -5,8 +5,8 @@
 // input off lets touches through to whatever lies behind (other UI, or the game's own touch
 // input). A disabled group component has no effect.
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
 
 namespace apogee {
 

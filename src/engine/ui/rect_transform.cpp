@@ -1,6 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
-#include "engine/transform.h"
+#include "engine/objects/transform.h"
 
 namespace apogee {
 

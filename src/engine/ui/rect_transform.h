@@ -19,8 +19,8 @@
 
 #include <cstdint>
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
 #include "engine/ui/ui_rect.h"
 
 namespace apogee {

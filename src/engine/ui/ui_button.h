@@ -2,7 +2,7 @@
 // UiButton: raises its click handlers when a finger goes down on it and lifts on it again,
 // while it is interactable. A press that slides off and lifts elsewhere does not click.
 
-#include "engine/callback.h"
+#include "engine/core/callback.h"
 #include "engine/ui/ui_selectable.h"
 
 namespace apogee {

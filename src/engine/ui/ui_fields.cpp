@@ -1,6 +1,6 @@
 // Field descriptions of the UI components, for scene files and cloning.
-#include "engine/component_registry.h"
-#include "engine/fields.h"
+#include "engine/scenes/component_registry.h"
+#include "engine/scenes/fields.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"

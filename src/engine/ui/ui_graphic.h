@@ -2,8 +2,8 @@
 // UiGraphic: the base of drawable widgets (UiImage, UiText). One graphic per object is drawn
 // and hit-tested: the first enabled one among the object's components.
 
-#include "engine/component.h"
-#include "engine/math.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
 
 namespace apogee {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 #include "engine/ui/ui_sprite.h"
 
 namespace apogee {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/math.h"
+#include "engine/core/math.h"
 
 namespace apogee {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/ui_selectable.h"
 
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
 #include "engine/ui/ui_graphic.h"
 
 namespace apogee {

@@ -7,9 +7,9 @@
 // while a finger that went down on it is over it, disabled while it is not interactable (its
 // own flag, or any canvas group above it).
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/ref.h"
+#include "engine/core/math.h"
+#include "engine/objects/component.h"
+#include "engine/objects/ref.h"
 
 namespace apogee {
 

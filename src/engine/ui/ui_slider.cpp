@@ -1,6 +1,6 @@
 #include "engine/ui/ui_slider.h"
 
-#include "engine/game_object.h"
+#include "engine/objects/game_object.h"
 #include "engine/ui/rect_transform.h"
 
 namespace apogee {

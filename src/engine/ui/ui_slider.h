@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "engine/callback.h"
-#include "engine/ref.h"
+#include "engine/core/callback.h"
+#include "engine/objects/ref.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_selectable.h"
 

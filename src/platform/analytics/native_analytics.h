@@ -27,8 +27,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/engine_log.h"
-#include "engine/platform_services.h"
+#include "engine/services/engine_log.h"
+#include "engine/services/platform_services.h"
 #include "platform/analytics/analytics_queue.h"
 #include "platform/analytics/http_poster.h"
 

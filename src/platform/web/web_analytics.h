@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_log.h"
-#include "engine/platform_services.h"
+#include "engine/services/engine_log.h"
+#include "engine/services/platform_services.h"
 
 namespace apogee::web {
 

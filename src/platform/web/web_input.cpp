@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "engine/input.h"
+#include "engine/input/input.h"
 
 // The browser side (the listeners) lives in web_library.js.
 extern "C" int apogee_input_install(const char* selector);

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/engine_log.h"
+#include "engine/services/engine_log.h"
 
 namespace apogee::web {
 

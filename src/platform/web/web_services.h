@@ -2,7 +2,7 @@
 // Haptics through navigator.vibrate (silently absent where the browser has none, e.g. iOS
 // Safari) and links opened in a new tab without handing it this page.
 
-#include "engine/platform_services.h"
+#include "engine/services/platform_services.h"
 
 namespace apogee {
 

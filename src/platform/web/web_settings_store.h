@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/engine_log.h"
-#include "engine/settings_store.h"
+#include "engine/services/engine_log.h"
+#include "engine/services/settings_store.h"
 
 namespace apogee {
 

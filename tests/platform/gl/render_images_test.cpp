@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/showcase_scene.h"
+#include "art/art_register.h"
+#include "art/face_textures.h"
 #include "engine/render/camera.h"
-#include "engine/render/face_textures.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_library.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/primitives.h"
@@ -22,6 +23,7 @@
 #include "harness/harness.h"
 #include "image_compare.h"
 #include "platform/gl/gl_shaders.h"
+#include "showcase/showcase_scene.h"
 
 namespace apogee {
 namespace {
@@ -33,6 +35,7 @@ protected:
     void SetUp() override {
         std::string why;
         if (!GlFixture::Renderer(&why)) GTEST_SKIP() << "no offscreen OpenGL ES 3 context: " << why;
+        RegisterArt();
     }
 
     void ExpectMatches(const std::string& name, const gl::Image& image) {
@@ -52,17 +55,21 @@ protected:
         return c;
     }
 
-    MeshRenderer& Put(PrimitiveType mesh, std::vector<std::shared_ptr<Material>> materials, Vec3 at,
+    MeshRenderer& Put(std::shared_ptr<Mesh> mesh, std::vector<std::shared_ptr<Material>> materials, Vec3 at,
                       Vec3 scale = Vec3::One(), Vec3 euler = {}, bool shadow = true) {
-        GameObject& go = h.Create(PrimitiveName(mesh));
+        GameObject& go = h.Create(mesh->Name());
         go.transform().SetPosition(at);
         go.transform().SetLocalScale(scale);
         go.transform().SetEulerAngles(euler);
         auto& r = go.AddComponent<MeshRenderer>();
-        r.SetMesh(Primitives::Get(mesh));
+        r.SetMesh(std::move(mesh));
         r.SetSharedMaterials(std::move(materials));
         r.SetCastShadow(shadow);
         return r;
+    }
+    MeshRenderer& Put(PrimitiveType mesh, std::vector<std::shared_ptr<Material>> materials, Vec3 at,
+                      Vec3 scale = Vec3::One(), Vec3 euler = {}, bool shadow = true) {
+        return Put(Primitives::Get(mesh), std::move(materials), at, scale, euler, shadow);
     }
 
     std::shared_ptr<Material> Sky(Color top, Color bottom, float mult, float pwer) {
@@ -253,13 +260,13 @@ TEST_F(RenderImages, RocketPartsWithTheFourFaces) {
         // Two rows of two: Normal and Smile in front, Doubt and Shocked behind.
         const float x = (i % 2 ? 0.7f : -0.7f), z = i < 2 ? 0.0f : 2.2f;
         auto trim = Material::Lit("Trim", trims[i]);
-        Put(i % 2 ? PrimitiveType::RocketStage : PrimitiveType::RocketBottom, {white, trim}, {x, 0.25f, z});
+        Put(MeshLibrary::Find(i % 2 ? "RocketStage" : "RocketBottom"), {white, trim}, {x, 0.25f, z});
         auto face = Material::Lit("Face", {1, 0.96f, 0.9f});
         face->SetMainTexture(FaceTextures::Get(static_cast<FaceExpression>(i)));
-        Put(PrimitiveType::NoseCone, {red, face}, {x, 1.05f, z});
+        Put(MeshLibrary::Find("NoseCone"), {red, face}, {x, 1.05f, z});
     }
-    Put(PrimitiveType::MiniRocket, {Material::Lit("Yellow", {1, 0.84f, 0.25f}), red}, {0, 0, -1.2f}, Vec3::One() * 1.4f,
-        {0, 30, 0});
+    Put(MeshLibrary::Find("MiniRocket"), {Material::Lit("Yellow", {1, 0.84f, 0.25f}), red}, {0, 0, -1.2f},
+        Vec3::One() * 1.4f, {0, 30, 0});
     ExpectMatches("rocket_faces", GlFixture::Render(h.engine()));
 }
 
@@ -274,8 +281,8 @@ TEST_F(RenderImages, InstancesOfOneMeshCostOneDrawCall) {
     MakeCamera({0, 12, -14}, {0, 0, 8});
     auto m = Material::Lit("M", {1, 0.6f, 0.2f});
     for (int i = 0; i < 200; ++i)
-        Put(PrimitiveType::MiniRocket, {m, m}, {static_cast<float>(i % 20) - 10, 0, static_cast<float>(i / 20) * 2},
-            Vec3::One(), {}, false)
+        Put(MeshLibrary::Find("MiniRocket"), {m, m},
+            {static_cast<float>(i % 20) - 10, 0, static_cast<float>(i / 20) * 2}, Vec3::One(), {}, false)
             .GetMaterial()
             ->SetMainColor({0.5f + 0.0025f * i, 0.6f, 0.2f});
     GlFixture::Render(h.engine());

@@ -3,11 +3,11 @@
 // target size; programs left compiling by Init (the web game's way) are ready when a frame needs them.
 #include <gtest/gtest.h>
 
-#include "app/showcase_scene.h"
 #include "engine/render/render_world.h"
 #include "gl_fixture.h"
 #include "harness/harness.h"
 #include "image_compare.h"
+#include "showcase/showcase_scene.h"
 
 namespace apogee {
 namespace {

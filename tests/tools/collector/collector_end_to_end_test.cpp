@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/game_object.h"
-#include "engine/transform.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/transform.h"
 #include "engine/ui/rect_transform.h"
 #include "gameplay/character_control.h"
 #include "harness/harness.h"
