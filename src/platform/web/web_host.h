@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "engine/platform_services.h"
+#include "engine/services/platform_services.h"
 
 namespace apogee::web {
 
