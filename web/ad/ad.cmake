@@ -14,6 +14,16 @@ set(APOGEE_AD_IOS_URL "https://apps.apple.com/app/id0000000000" CACHE STRING "Th
 set(APOGEE_AD_END_AFTER_LEVELS 2 CACHE STRING "The ad's end card after this many finished levels (0: never)")
 set(APOGEE_AD_END_AFTER_SECONDS 45 CACHE STRING "The ad's end card after this many seconds of play (0: never)")
 option(APOGEE_AD_END_AFTER_FAILURE "The ad's end card after a failed level" ON)
+foreach(setting IN ITEMS APOGEE_AD_ANDROID_URL APOGEE_AD_IOS_URL)
+  if(NOT "${${setting}}" MATCHES "^https://[^ \"'<>\\]+$")
+    message(FATAL_ERROR "${setting}: expected an https:// address without spaces, quotes or angle brackets, got \"${${setting}}\"")
+  endif()
+endforeach()
+foreach(setting IN ITEMS APOGEE_AD_END_AFTER_LEVELS APOGEE_AD_END_AFTER_SECONDS)
+  if(NOT "${${setting}}" MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${setting}: expected a whole number, 0 for never, got \"${${setting}}\"")
+  endif()
+endforeach()
 if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$" AND
    ("${APOGEE_AD_ANDROID_URL}" MATCHES "example\\.apogee" OR "${APOGEE_AD_IOS_URL}" MATCHES "id0000000000"))
   message(WARNING "The playable ads still link to placeholder store pages (${APOGEE_AD_ANDROID_URL}, "

@@ -57,8 +57,12 @@
                 exit.exit();
                 return "google";
             }
-            window.open(url, "_blank");
-            return "window";
+            if (window.open(url, "_blank")) return "window";
+            // Refused (a sandboxed frame without popups): the end card shows the address instead.
+            showEnd("link");
+            var store = document.querySelector("#apogee-end .store");
+            if (store) store.textContent = url;
+            return "refused";
         } catch (e) {
             console.warn("Apogee ad: the store page did not open: " + e);
             return "failed";
@@ -70,7 +74,7 @@
         var card = document.getElementById("apogee-end");
         if (card) {
             card.querySelector(".line").textContent = state.reason === "failure" ? "So close! Try again in the app" :
-                state.reason === "levels" ? "Nice flying!" : "Keep climbing!";
+                state.reason === "levels" ? "Nice flying!" : state.reason === "link" ? "Get it here:" : "Keep climbing!";
             card.classList.add("shown");
         }
         var cta = document.getElementById("apogee-cta");

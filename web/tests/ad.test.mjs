@@ -218,6 +218,16 @@ describe("playable ad in a sandboxed frame", () => {
         assertNothingLeft(ad, host.google.origin, "apogee-ad-google.html", false);
     });
 
+    it("with no container and no network exit, a store page the sandbox will not open is shown on the end card", async () => {
+        const ad = await open("mraid", "apogee-ad-meta.html");  // no MRAID tag, and this host defines no FbPlayableAd
+        await ad.until(async () => (await ad.game())?.firstFrame, "the first frame");
+        await ad.tap("#apogee-cta");
+        const s = await ad.until(async () => ((await ad.status()).ended ? ad.status() : null), "the end card");
+        assert.equal(s.reason, "link");
+        assert.equal(await ad.frame.locator("#apogee-end .store").textContent(), STORE.android);
+        assertNothingLeft(ad, host.mraid.origin, "apogee-ad-meta.html", false);
+    });
+
     it("a link the sandbox will not open is shown as text", async () => {
         const ad = await open("meta", "apogee-ad-meta.html");
         await ad.until(async () => (await ad.game())?.firstFrame, "the first frame");
