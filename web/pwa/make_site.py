@@ -67,8 +67,15 @@ def registration(build):
     // The game's files by this build's name, so a cached page never loads another build's files.
     if (window.Module) Module.locateFile = function (path, prefix) {{ return prefix + path + "?v=" + build; }};
     if (!("serviceWorker" in navigator) || !window.isSecureContext) return;
+    // The worker asks each window which build it runs before it drops another build's cache.
+    navigator.serviceWorker.addEventListener("message", function (e) {{
+      if (e.data && e.data.type === "apogee-build?" && e.ports[0]) e.ports[0].postMessage({{ build: build }});
+    }});
+    navigator.serviceWorker.startMessages();
     window.addEventListener("load", function () {{
       navigator.serviceWorker.register("sw.js").then(function (registration) {{
+        var worker = navigator.serviceWorker.controller;
+        if (worker) worker.postMessage({{ type: "apogee-tidy" }});  // other builds' caches may go now
         return registration.update();
       }}).catch(function (e) {{
         console.warn("Apogee: the game will not play offline (" + e + ")");

@@ -9,8 +9,10 @@
 //   - a file of this build: from its cache; of another build: from that build's cache while one
 //     is kept, else the network (a page of a new deploy, loading before its own worker is in);
 //   - anything else of this site (the manifest, icons): cache, then network.
-// Once installed the new worker takes over at once; caches of other builds go as soon as no other
-// window of the site is open (a window still loading an older build keeps its files until then).
+// Once installed the new worker takes over at once. A cache of another build goes (when a worker
+// takes over, and whenever a page has loaded) only once every open window of the site has said
+// which build it runs and none runs that one; a window that does not answer keeps every cache. So
+// a window still running an older build keeps its files.
 const BUILD = "@BUILD@";
 const FILES = @FILES@;
 const PREFIX = "apogee-";
@@ -25,12 +27,31 @@ self.addEventListener("install", (event) => {
     })());
 });
 
-async function dropOtherBuilds() {
-    const windows = await self.clients.matchAll({ type: "window" });
-    if (windows.length > 1) return;
-    for (const name of await caches.keys())
-        if (name.startsWith(PREFIX) && name !== CACHE) await caches.delete(name);
+// The build a window runs, as its page answers (index.html); undefined when it does not in time.
+function buildOf(client) {
+    return new Promise((resolve) => {
+        const channel = new MessageChannel();
+        const timer = setTimeout(() => resolve(undefined), 2000);
+        channel.port1.onmessage = (e) => {
+            clearTimeout(timer);
+            resolve(e.data && typeof e.data.build === "string" ? e.data.build : undefined);
+        };
+        client.postMessage({ type: "apogee-build?" }, [channel.port2]);
+    });
 }
+
+async function dropOtherBuilds() {
+    const windows = await self.clients.matchAll({ type: "window", includeUncontrolled: true });
+    const running = await Promise.all(windows.map(buildOf));
+    if (running.includes(undefined)) return;
+    for (const name of await caches.keys())
+        if (name.startsWith(PREFIX) && name !== CACHE && !running.includes(name.slice(PREFIX.length))) await caches.delete(name);
+}
+
+// A page of the site has loaded (index.html): a moment when every window can answer.
+self.addEventListener("message", (event) => {
+    if (event.data && event.data.type === "apogee-tidy") event.waitUntil(dropOtherBuilds());
+});
 
 self.addEventListener("activate", (event) => {
     event.waitUntil((async () => {
@@ -71,7 +92,6 @@ self.addEventListener("fetch", (event) => {
     if (request.method !== "GET" || url.origin !== self.location.origin) return;  // e.g. analytics uploads
     if (request.mode === "navigate") {
         event.respondWith(page(request));
-        event.waitUntil(dropOtherBuilds());
         return;
     }
     event.respondWith(file(request, url));

@@ -125,4 +125,23 @@ describe("web game, installable and offline", () => {
         assert.equal(await buildOf(game.cdp), second);
         assert.deepEqual(game.log.errors, [], "page errors");
     });
+
+    it("a window still running the old build keeps that build's cache until it is gone", async () => {
+        const old = await openControlled();
+        const first = await buildOf(old.cdp);
+        server.serve(builds.second);
+        const fresh = await openPage(old.page.context(), `${server.origin}/index.html?apogee-test`);
+        await waitForFirstFrame(fresh.cdp);
+        const second = await buildOf(fresh.cdp);
+        assert.notEqual(second, first);
+        // The new worker is in (its cache exists) and the old window still has its build's cache.
+        await waitForPage(fresh.cdp, `caches.has("apogee-${second}")`, 30000);
+        await waitForPage(fresh.cdp, "navigator.serviceWorker.controller !== null");
+        await fresh.page.reload();
+        await waitForFirstFrame(fresh.cdp);
+        assert.deepEqual(await evaluate(fresh.cdp, "caches.keys()").then((k) => k.sort()), [`apogee-${first}`, `apogee-${second}`].sort());
+        await old.page.close();
+        await fresh.page.reload();
+        await waitForPage(fresh.cdp, `caches.keys().then((k) => JSON.stringify(k) === JSON.stringify(["apogee-${second}"]))`, 30000);
+    });
 });
