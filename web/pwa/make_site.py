@@ -72,10 +72,26 @@ def registration(build):
       if (e.data && e.data.type === "apogee-build?" && e.ports[0]) e.ports[0].postMessage({{ build: build }});
     }});
     navigator.serviceWorker.startMessages();
+    // Once loaded, and whenever a new worker takes the page over, other builds' caches may go.
+    function tidy() {{
+      var worker = navigator.serviceWorker.controller;
+      if (worker) worker.postMessage({{ type: "apogee-tidy" }});
+    }}
+    navigator.serviceWorker.addEventListener("controllerchange", tidy);
     window.addEventListener("load", function () {{
       navigator.serviceWorker.register("sw.js").then(function (registration) {{
-        var worker = navigator.serviceWorker.controller;
-        if (worker) worker.postMessage({{ type: "apogee-tidy" }});  // other builds' caches may go now
+        // A new build's worker, once installed, takes over (then the next load runs from it).
+        function takeOver() {{
+          if (registration.waiting) registration.waiting.postMessage({{ type: "apogee-take-over" }});
+        }}
+        registration.addEventListener("updatefound", function () {{
+          var worker = registration.installing;
+          if (worker) worker.addEventListener("statechange", function () {{
+            if (worker.state === "installed") takeOver();
+          }});
+        }});
+        takeOver();
+        tidy();
         return registration.update();
       }}).catch(function (e) {{
         console.warn("Apogee: the game will not play offline (" + e + ")");

@@ -5,7 +5,8 @@
 // at all. A page asks for its build's files by name with ?v=<build> (index.html sets the game's
 // locateFile), so whatever worker answers, a page never gets files of two builds:
 //   - the page itself: from the network first, so a new deploy runs at the next load; the cached
-//     page of this worker's build when the network fails or takes over NETWORK_WAIT_MS;
+//     page of this worker's build when the network fails, answers 5xx or takes over
+//     NETWORK_WAIT_MS;
 //   - a file of this build: from its cache; of another build: from that build's cache while one
 //     is kept, else the network (a page of a new deploy, loading before its own worker is in);
 //   - anything else of this site (the manifest, icons): cache, then network.
@@ -31,7 +32,8 @@ self.addEventListener("install", (event) => {
 function buildOf(client) {
     return new Promise((resolve) => {
         const channel = new MessageChannel();
-        const timer = setTimeout(() => resolve(undefined), 2000);
+        // A page busy starting the game may take a while to answer.
+        const timer = setTimeout(() => resolve(undefined), 3000);
         channel.port1.onmessage = (e) => {
             clearTimeout(timer);
             resolve(e.data && typeof e.data.build === "string" ? e.data.build : undefined);
@@ -48,16 +50,21 @@ async function dropOtherBuilds() {
         if (name.startsWith(PREFIX) && name !== CACHE && !running.includes(name.slice(PREFIX.length))) await caches.delete(name);
 }
 
-// A page of the site has loaded (index.html): a moment when every window can answer.
+// A page of the site has loaded (index.html): a moment when every window can answer. Not held
+// with waitUntil: while this worker has work a new one cannot take over, and a window that never
+// answers would hold it for the whole wait (the tidying is only put off to the next page then).
+// A page that sees this worker waiting asks it to take over (skipWaiting at install alone has
+// been seen to leave it waiting for good in Chromium when the old worker was busy just then).
 self.addEventListener("message", (event) => {
-    if (event.data && event.data.type === "apogee-tidy") event.waitUntil(dropOtherBuilds());
+    const type = event.data && event.data.type;
+    if (type === "apogee-tidy") dropOtherBuilds();
+    else if (type === "apogee-take-over") self.skipWaiting();
 });
 
 self.addEventListener("activate", (event) => {
-    event.waitUntil((async () => {
-        await dropOtherBuilds();
-        await self.clients.claim();
-    })());
+    event.waitUntil(self.clients.claim().then(() => {
+        dropOtherBuilds();
+    }));
 });
 
 function withTimeout(promise, ms) {
@@ -69,8 +76,9 @@ function withTimeout(promise, ms) {
 
 async function page(request) {
     try {
+        // The server's own answer, a 404 too; only a failing server (5xx) counts as no network.
         const response = await withTimeout(fetch(request), NETWORK_WAIT_MS);
-        if (response.ok) return response;
+        if (response.status < 500) return response;
         throw new Error(`HTTP ${response.status}`);
     } catch (e) {
         const cached = await (await caches.open(CACHE)).match("index.html");

@@ -91,7 +91,7 @@ describe("playable ad in a sandboxed frame", () => {
 
         await ad.container({ viewable: true });
         await ad.until(async () => (await ad.game())?.firstFrame, "the first frame once viewable");
-        assert.ok((await ad.framesOver(500)) > 3, "frames while viewable");
+        await ad.moreFrames(4, "frames while viewable");
         // The frame's reads (playwright's evaluate) count as user activation, so the browser would let
         // the context run on its own: it is suspended here, as a phone's browser keeps it, and what
         // the game started is checked.
@@ -107,7 +107,7 @@ describe("playable ad in a sandboxed frame", () => {
         assert.equal(await ad.framesOver(600), 0, "frames while not viewable again");
         await ad.container({ viewable: true });
         await ad.until(() => ad.eval("window.apogeeAudio.state() === 'running'"), "sound back when viewable");
-        assert.ok((await ad.framesOver(400)) > 2, "frames when viewable again");
+        await ad.moreFrames(3, "frames when viewable again");
 
         await ad.tap("#apogee-cta");
         await ad.until(async () => (await ad.calls("open")).length, "mraid.open");

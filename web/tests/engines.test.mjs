@@ -233,7 +233,17 @@ describe(`web game in ${engineName}`, () => {
             // The loader's own throw is what stops the game, and the page's error handler shows it.
             { what: "no asset package", missing: ["/apogee.data"], message: /^Apogee stopped: .*apogee\.data/, uncaught: /apogee\.data/ },
         ];
+        // Earlier pages of this browser session installed the offline copy (a service worker and
+        // its cache), which would serve the package the server now lacks: each case is a first
+        // visit. Forgotten from a page of the site that is not the game (which would install it).
+        async function forgetOfflineCopy() {
+            const other = await open(`${server.origin}/not-a-page`);
+            await other.evaluate("Promise.all([navigator.serviceWorker.getRegistrations().then((rs) => Promise.all(rs.map((r) => r.unregister()))), " +
+                "caches.keys().then((ks) => Promise.all(ks.map((k) => caches.delete(k))))]).then(() => true)");
+            await other.close();
+        }
         for (const c of cases) {
+            await forgetOfflineCopy();
             server.setMissing(c.missing);
             try {
                 const tab = await open(siteUrl(), { setUp: c.setUp });

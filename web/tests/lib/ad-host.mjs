@@ -117,7 +117,12 @@ export class AdFrame {
             await new Promise((r) => setTimeout(r, 25));
         }
     }
-    // Engine frames drawn over `ms` of real time.
+    // Waits for `n` more engine frames (the game runs).
+    async moreFrames(n, what) {
+        const a = (await this.game())?.frames ?? 0;
+        await this.until(async () => ((await this.game())?.frames ?? 0) >= a + n, what);
+    }
+    // Engine frames drawn over `ms` of real time (0 while the game is held).
     async framesOver(ms) {
         const a = (await this.game())?.frames ?? 0;
         await new Promise((r) => setTimeout(r, ms));
