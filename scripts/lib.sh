@@ -52,6 +52,27 @@ apogee_lock_build() {
     fi
 }
 
+# Runs a build command ("$@"), its output shown and kept in the log file $1. Exits 1 when the
+# build fails, 3 when it succeeded but a compiler or linker printed a warning: the code builds
+# warning-free with GCC 12 and emscripten's clang, so a warning is a fault like a failed test.
+# (An incremental build shows the warnings of what it recompiled; ccache replays them too.)
+apogee_build_checked() {
+    local log=$1 status warnings
+    shift
+    set +e
+    "$@" 2>&1 | tee "$log"
+    status=${PIPESTATUS[0]}
+    set -e
+    (( status == 0 )) || return 1
+    warnings=$(grep -cE '(^|[: ])warning: ' "$log" || true)
+    if (( warnings > 0 )); then
+        err "the build printed $warnings warning line(s); every build must be warning-free:"
+        grep -E '(^|[: ])warning: ' "$log" | head -n 20 >&2
+        return 3
+    fi
+    return 0
+}
+
 # Configure a preset (cheap when already configured; it re-runs only what changed).
 apogee_configure() {
     local preset=$1

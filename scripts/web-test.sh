@@ -48,7 +48,10 @@ if [[ -z "${APOGEE_WEB_BUILD:-}" ]]; then
     apogee_lock_build "$preset"
     apogee_configure "$preset" || exit 1
     say "Building the web game (cmake --build --preset $preset, $jobs jobs)"
-    cmake --build --preset "$preset" -j "$jobs" || die "the web build failed (compiler output above)"
+    web_status=0
+    apogee_build_checked build/.build-$preset.log cmake --build --preset "$preset" -j "$jobs" || web_status=$?
+    (( web_status != 1 )) || die "the web build failed (compiler output above)"
+    (( web_status == 0 )) || die "the web build printed warnings (listed above)"
 else
     build_dir=$APOGEE_WEB_BUILD
     say "Configuring the web game in $build_dir (the web preset's settings)"
@@ -59,7 +62,10 @@ else
         die "configuring $build_dir failed (log above)"
     }
     say "Building the web game (cmake --build $build_dir, $jobs jobs)"
-    cmake --build "$build_dir" -j "$jobs" || die "the web build failed (compiler output above)"
+    web_status=0
+    apogee_build_checked "$build_dir/.build.log" cmake --build "$build_dir" -j "$jobs" || web_status=$?
+    (( web_status != 1 )) || die "the web build failed (compiler output above)"
+    (( web_status == 0 )) || die "the web build printed warnings (listed above)"
     export APOGEE_WEB_BUILD=$build_dir
 fi
 scripts/web-size.sh "$build_dir"

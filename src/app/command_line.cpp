@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "engine/core/quoted_input.h"
+
 namespace apogee {
 namespace {
 
@@ -108,7 +110,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::F
             hasInline = true;
         }
         const Option* option = FindOption(name);
-        if (!option) return Fail("unknown option \"" + std::string(arg) + "\"", err);
+        if (!option) return Fail("unknown option " + QuoteInput(arg), err);
         if (option->flag) {
             if (hasInline) return Fail(option->name + " takes no value", err);
             *option->flag = true;
@@ -123,8 +125,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv, std::F
             return Fail(option->name + " needs a value (" + option->meta + ")", err);
         }
         std::string reason;
-        if (!option->read(value, reason))
-            return Fail(option->name + ": " + reason + ", got \"" + std::string(value) + "\"", err);
+        if (!option->read(value, reason)) return Fail(option->name + ": " + reason + ", got " + QuoteInput(value), err);
     }
     return Result::Run;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "engine/core/quoted_input.h"
 #include "engine/engine.h"
 #include "platform/analytics/native_analytics.h"
 #include "screens/game_components.h"
@@ -40,8 +41,9 @@ int main(int argc, char** argv) {
     cl.Flag("--dump-analytics", &dumpAnalytics, "print the analytics queue of the data folder and exit");
     apogee::tools::SessionOptions session;
     std::string replay;
-    cl.Text("--record", "FILE", &session.recordPath,
-            "record the run (touches, frame times, starting settings) to FILE; prints the outcome and state hash");
+    apogee::tools::AddRecordOption(
+        cl, &session.recordPath,
+        "record the run (touches, frame times, starting settings) to FILE; prints the outcome and state hash");
     cl.Text("--replay", "FILE", &replay, "play a run record instead and print its outcome and state hash");
     cl.Flag("--autoplay", &session.autoplay, "the planning bot plays, level after level (the log says what it plans)");
     cl.Flag("--autoplay-greedy", &session.greedy,
@@ -70,7 +72,8 @@ int main(int argc, char** argv) {
     apogee::tools::PlaySession play(session);
     play.Begin(engine, scene);
     if (!engine.LoadSceneNow(scene)) {
-        std::fprintf(stderr, "apogee_headless: the scene \"%s\" did not load (see the log above)\n", scene.c_str());
+        std::fprintf(stderr, "apogee_headless: the scene %s did not load (see the log above)\n",
+                     apogee::QuoteInput(scene).c_str());
         return 1;
     }
     const float step = 1.0f / static_cast<float>(rate);

@@ -21,6 +21,7 @@
 #include "app/screenshot_folder.h"
 #include "app/sdl_browser.h"
 #include "app/sdl_window.h"
+#include "engine/core/quoted_input.h"
 #include "engine/engine.h"
 #include "engine/render/render_world.h"
 #include "platform/analytics/native_analytics.h"
@@ -106,8 +107,9 @@ CommandLine::Result Parse(int argc, char** argv, Options& o) {
             return true;
         },
         "send analytics to this collector (http or https; empty: keep them queued)");
-    cl.Text("--record", "FILE", &o.session.recordPath,
-            "record the run to FILE (apogee_headless --replay FILE plays it); prints the outcome and state hash");
+    tools::AddRecordOption(
+        cl, &o.session.recordPath,
+        "record the run to FILE (apogee_headless --replay FILE plays it); prints the outcome and state hash");
     cl.Flag("--autoplay", &o.session.autoplay, "the planning bot plays, level after level");
     cl.Flag("--autoplay-greedy", &o.session.greedy,
             "the greedy pilot (the web game's ?autoplay) plays, level after level");
@@ -140,7 +142,7 @@ int RunScreenshot(const Options& o) {
     Engine engine(MakeEngineDef(false));
     engine.input().SetScreenSize(o.width, o.height);
     if (!engine.LoadSceneNow(o.scene)) {
-        std::fprintf(stderr, "apogee_native: the scene \"%s\" did not load\n", o.scene.c_str());
+        std::fprintf(stderr, "apogee_native: the scene %s did not load\n", QuoteInput(o.scene).c_str());
         return 1;
     }
     // Only the chosen frame is drawn; the ones before it are simulated.
@@ -210,7 +212,7 @@ int RunWindow(const Options& o) {
     tools::PlaySession session(o.session);
     session.Begin(engine, o.scene);
     if (!engine.LoadSceneNow(o.scene)) {
-        std::fprintf(stderr, "apogee_native: the scene \"%s\" did not load\n", o.scene.c_str());
+        std::fprintf(stderr, "apogee_native: the scene %s did not load\n", QuoteInput(o.scene).c_str());
         return 1;
     }
     if (!o.selftest) std::printf("Apogee: drag to steer, F12 saves a screenshot, Esc or Ctrl+Q quits.\n");

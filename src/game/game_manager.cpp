@@ -92,6 +92,7 @@ void GameManager::GameStart() {
 
 void GameManager::OnClickActivePlayer(Vec3 /*value*/) {
     LogicNodeMgr::Instance()->SendEvent(GameEvenKey::PlayerActive);
+    SDKManager::LevelPlayStarted();
     UIManager::Instance()->HideUI(UIConfig::GameGuide);
     inputManager.RemoveListener(InputEventType::TouchDown, MakeCallback<&GameManager::OnClickActivePlayer>(this));
 }

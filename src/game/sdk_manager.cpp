@@ -56,6 +56,10 @@ void SDKManager::ProgressLogFail(const std::string& curLevel) {
         ProgressionSdk::AddProgressionEvent(*engine, ProgressionSdk::Status::Fail, curLevel);
 }
 
+void SDKManager::LevelPlayStarted() {
+    if (Engine* engine = Current()) LevelAnalyticsSdk::PlayStarted(*engine);
+}
+
 void SDKManager::LevelLogGameStart() {
     if (Engine* engine = Current()) LevelAnalyticsSdk::GameStart(*engine);
 }

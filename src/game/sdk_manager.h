@@ -33,6 +33,9 @@ public:
     static void LevelLogComplete(int32_t level);
     static void LevelLogFail(int32_t level);
     static void LevelLogRetry(int32_t level);
+    // The player's first touch of a level: its play time, carried by the complete or fail,
+    // starts here. No report of its own.
+    static void LevelPlayStarted();
 
     // Standard social app events. Nothing in the game calls them; a publisher build may.
     static void LogCompletedRegistrationEvent(const std::string& registrationMethod);

@@ -2,6 +2,7 @@
 // launch with its stage burn, the landing on the planet and the break-up.
 #include <string>
 
+#include "engine/core/quoted_input.h"
 #include "engine/core/random.h"
 #include "engine/engine.h"
 #include "engine/objects/game_object.h"
@@ -77,8 +78,8 @@ void CharacterControl::OnTriggerEnter(Collider& other) {
     } else if (other.CompareTag(TagLayer::tagObstacleWall)) {
         ObstacleWall* wall = go.GetComponent<ObstacleWall>();
         if (!wall) {
-            Log::Error("CharacterControl::OnTriggerEnter-> \"" + go.Name() +
-                       "\" is tagged ObstacleWall but has no ObstacleWall");
+            Log::Error("CharacterControl::OnTriggerEnter-> " + QuoteInput(go.Name()) +
+                       " is tagged ObstacleWall but has no ObstacleWall");
             return;
         }
         ReduceRocketFloor(wall->GetAreaBox(transform().Position(), 0.15f), 0.2f);
@@ -91,7 +92,8 @@ void CharacterControl::OnTriggerEnter(Collider& other) {
     } else if (other.CompareTag(TagLayer::tagPlanet)) {
         Planet* planet = go.GetComponent<Planet>();
         if (!planet) {
-            Log::Error("CharacterControl::OnTriggerEnter-> \"" + go.Name() + "\" is tagged Planet but has no Planet");
+            Log::Error("CharacterControl::OnTriggerEnter-> " + QuoteInput(go.Name()) +
+                       " is tagged Planet but has no Planet");
             return;
         }
         LandPlanet(*planet);

@@ -61,7 +61,7 @@ void ObstacleWall::Describe(Fields<ObstacleWall>& f) {
     f.Field("wallPrefab", &ObstacleWall::wallPrefab);
     f.Field("wallInterval", &ObstacleWall::wallInterval);
     f.Field("wallHeight", &ObstacleWall::wallHeight);
-    f.Field("wallCountList", &ObstacleWall::wallCountList);
+    f.Field("wallCountList", &ObstacleWall::wallCountList, ListOf(InRange(0, kMaxColumnBlocks), kMaxColumns));
 }
 
 }  // namespace apogee

@@ -4,6 +4,7 @@
 // "ObstacleWall" on the object) reacts to one contact: GetAreaBox reports the height of the
 // wall where the rocket passes and switches the trigger off.
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -20,6 +21,11 @@ class GameObject;
 class ObstacleWall : public Component {
     APOGEE_COMPONENT(ObstacleWall, Component)
 public:
+    // A wall is built from copies of a block: its size is bounded at load, as the copies cost
+    // objects. A column of 10 already takes every stage a rocket can carry.
+    static constexpr int kMaxColumnBlocks = 10;
+    static constexpr size_t kMaxColumns = 20;
+
     // Scene fields.
     Ref<GameObject> wallPrefab;      // one block, a child of the wall; hidden once the wall is built
     float wallInterval = 1;          // spacing of the columns, local x units

@@ -2,55 +2,25 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <nlohmann/json.hpp>
+
+#include "engine/core/quoted_input.h"
+#include "platform/data_folder.h"
+#include "platform/data_folder_lock.h"
 
 namespace apogee {
 namespace {
 
-using json = nlohmann::json;
-
-constexpr int kFormatVersion = 1;
 // Far beyond any real settings file; a bigger one is treated as damaged rather than read.
-constexpr off_t kMaxFileBytes = 16 * 1024 * 1024;
+constexpr off_t kMaxFileBytes = off_t{16} * 1024 * 1024;
 
 std::string ErrnoText(int error) { return std::strerror(error); }
-
-bool IsSet(const char* value) { return value && *value; }
-
-// Creates every missing folder of `path` with mode 0700; true when `path` is a folder afterwards.
-bool MakeFolders(const std::string& path, std::string& error) {
-    for (size_t at = 1; at <= path.size(); ++at) {
-        if (at != path.size() && path[at] != '/') continue;
-        const std::string prefix = path.substr(0, at);
-        struct stat existing {};
-        if (stat(prefix.c_str(), &existing) == 0) continue;
-        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
-            error = "cannot create " + prefix + ": " + ErrnoText(errno);
-            return false;
-        }
-    }
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) {
-        error = "cannot reach " + path + ": " + ErrnoText(errno);
-        return false;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-        error = path + " is not a folder";
-        return false;
-    }
-    return true;
-}
 
 bool WriteAll(int fd, const std::string& data) {
     size_t done = 0;
@@ -83,22 +53,6 @@ bool Exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
-// A key shown in a log line: printable ASCII as is, every other byte as \xNN.
-std::string Printable(std::string_view key) {
-    std::string out;
-    for (const char c : key) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
-            out += c;
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 FileSettingsStore::FileSettingsStore(FileSettingsDef def)
@@ -114,55 +68,36 @@ FileSettingsStore::FileSettingsStore(FileSettingsDef def)
     }
     m_path = m_folder + "/" + m_fileName;
     std::string error;
-    if (!MakeFolders(m_folder, error)) {
+    if (!MakeDataFolders(m_folder, error)) {
         Emit(LogLevel::Warning, "Settings: " + error + "; settings are kept in memory only");
         m_failReported = true;
         return;
     }
+    m_lock = std::make_unique<DataFolderLock>(m_path + ".lock");
+    if (m_lock->GetState() == DataFolderLock::State::HeldByOther) {
+        // Another copy of the game writes this file: this one starts from what it saved and
+        // never writes, so neither copy overwrites the other's changes.
+        Emit(LogLevel::Warning, "Settings: another copy of the game is using " + m_folder +
+                                    "; this copy keeps its settings in memory only and saves nothing");
+        m_failReported = true;
+        m_shared = true;
+        Load(false);
+        return;
+    }
     m_usable = true;
     RemoveLeftoverTemps();
-    Load();
+    Load(true);
 }
 
 FileSettingsStore::~FileSettingsStore() {
     for (const LogLine& line : m_held) std::fprintf(stderr, "%s\n", line.text.c_str());
 }
 
-std::string FileSettingsStore::DefaultFolder() {
-    DataFolderEnv env;
-    env.apogeeDataDir = std::getenv("APOGEE_DATA_DIR");
-    env.xdgDataHome = std::getenv("XDG_DATA_HOME");
-    env.home = std::getenv("HOME");
-    std::string fromDatabase;
-    if (!IsSet(env.home)) {
-        std::vector<char> buffer(16384);
-        passwd entry{};
-        passwd* found = nullptr;
-        if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && IsSet(found->pw_dir))
-            fromDatabase = found->pw_dir;
-        env.home = fromDatabase.c_str();
-    }
-    return ResolveFolder(env);
-}
-
-std::string FileSettingsStore::ResolveFolder(const DataFolderEnv& env) {
-    if (IsSet(env.apogeeDataDir)) return env.apogeeDataDir;
-    // A relative XDG_DATA_HOME is invalid and is ignored.
-    if (IsSet(env.xdgDataHome) && env.xdgDataHome[0] == '/') return std::string(env.xdgDataHome) + "/apogee";
-    if (IsSet(env.home)) {
-        std::string home = env.home;
-        while (home.size() > 1 && home.back() == '/') home.pop_back();
-        if (home == "/") home.clear();
-        return home + "/.local/share/apogee";
-    }
-    return {};
-}
-
 void FileSettingsStore::SetInt(std::string_view key, int value) {
     if (!IsValidUtf8(key)) {
         if (m_refusedKeys.insert(std::string(key)).second)
             Emit(LogLevel::Warning,
-                 "Settings: refused key \"" + Printable(key) + "\": it is not valid UTF-8 text and cannot be saved");
+                 "Settings: refused key " + QuoteInput(key) + ": it is not valid UTF-8 text and cannot be saved");
         return;
     }
     const auto it = m_values.find(key);
@@ -226,13 +161,14 @@ void FileSettingsStore::RemoveLeftoverTemps() {
     for (const std::string& name : leftovers) unlink((m_folder + "/" + name).c_str());
 }
 
-void FileSettingsStore::Load() {
+void FileSettingsStore::Load(bool setAsideBadFile) {
     // Non-blocking, so a FIFO (or a device) in place of the file cannot hold start-up waiting
     // for a writer; anything but a regular file is set aside below.
     const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return;  // first run
-        SetAside("cannot be read (" + ErrnoText(errno) + ")");
+        const std::string problem = "cannot be read (" + ErrnoText(errno) + ")";
+        if (setAsideBadFile) SetAside(problem);
         return;
     }
     struct stat st {};
@@ -272,7 +208,10 @@ void FileSettingsStore::Load() {
         }
         problem = "is corrupt (" + reason + ")";
     }
-    SetAside(problem);
+    if (setAsideBadFile)
+        SetAside(problem);
+    else
+        Emit(LogLevel::Warning, "Settings: " + m_path + " " + problem + "; starting from defaults");
 }
 
 void FileSettingsStore::SetAside(const std::string& reason) {
@@ -303,7 +242,7 @@ bool FileSettingsStore::Write() {
     if (!m_usable) {
         problem = m_path.empty() ? "there is no data folder" : "the settings folder is not usable";
     } else if (!Serialize(m_values, text, &badKey)) {
-        problem = "key \"" + Printable(badKey) + "\" is not valid UTF-8";
+        problem = "key " + QuoteInput(badKey) + " is not valid UTF-8";
     } else if (text.size() > static_cast<size_t>(kMaxFileBytes)) {
         // A start would set such a file aside unread: what is saved must always load.
         problem = "the settings would take " + std::to_string(text.size()) + " bytes, more than the " +
@@ -352,119 +291,6 @@ bool FileSettingsStore::Write() {
     m_dirty = false;
     if (m_failReported) Emit(LogLevel::Info, "Settings: saving works again; " + m_path + " is up to date");
     m_failReported = false;
-    return true;
-}
-
-bool FileSettingsStore::Serialize(const std::map<std::string, int, std::less<>>& values, std::string& out,
-                                  std::string* badKey) {
-    json doc = json::object();
-    doc["version"] = kFormatVersion;
-    json& object = doc["values"] = json::object();
-    for (const auto& [key, value] : values) {
-        if (!IsValidUtf8(key)) {
-            if (badKey) *badKey = key;
-            return false;
-        }
-        object[key] = value;
-    }
-    // Compact, so the most values fit the read cap. Every key is valid UTF-8 here, so the
-    // handler never has anything to replace.
-    out = doc.dump(-1, ' ', false, json::error_handler_t::replace);
-    out += '\n';
-    return true;
-}
-
-bool FileSettingsStore::Parse(std::string_view text, std::map<std::string, int, std::less<>>& out,
-                              std::string& reason) {
-    out.clear();
-    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
-        reason = "empty";
-        return false;
-    }
-    const json doc = json::parse(text.data(), text.data() + text.size(), nullptr, false);
-    if (doc.is_discarded()) {
-        reason = "not valid JSON";
-        return false;
-    }
-    if (!doc.is_object()) {
-        reason = "not a JSON object";
-        return false;
-    }
-    const auto version = doc.find("version");
-    if (version == doc.end() || !version->is_number_integer()) {
-        reason = "no format version";
-        return false;
-    }
-    if (version->is_number_unsigned() ? version->get<std::uint64_t>() != static_cast<std::uint64_t>(kFormatVersion)
-                                      : version->get<std::int64_t>() != kFormatVersion) {
-        reason = "unknown format version " + version->dump();
-        return false;
-    }
-    const auto values = doc.find("values");
-    if (values == doc.end() || !values->is_object()) {
-        reason = "no \"values\" object";
-        return false;
-    }
-    for (const auto& [key, value] : values->items()) {
-        bool inRange = false;
-        std::int64_t number = 0;
-        if (value.is_number_unsigned()) {
-            const auto u = value.get<std::uint64_t>();
-            inRange = u <= static_cast<std::uint64_t>(INT_MAX);
-            number = static_cast<std::int64_t>(u);
-        } else if (value.is_number_integer()) {
-            number = value.get<std::int64_t>();
-            inRange = number >= INT_MIN && number <= INT_MAX;
-        } else {
-            reason = "value of \"" + Printable(key) + "\" is not an integer";
-            out.clear();
-            return false;
-        }
-        if (!inRange) {
-            reason = "value of \"" + Printable(key) + "\" is out of range";
-            out.clear();
-            return false;
-        }
-        out.emplace(key, static_cast<int>(number));
-    }
-    return true;
-}
-
-bool FileSettingsStore::IsValidUtf8(std::string_view text) {
-    // Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        if (b0 < 0x80) {
-            ++i;
-            continue;
-        }
-        int length = 0;
-        unsigned char lo = 0x80;
-        unsigned char hi = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            length = 2;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            length = 3;
-            if (b0 == 0xE0) lo = 0xA0;
-            if (b0 == 0xED) hi = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            length = 4;
-            if (b0 == 0xF0) lo = 0x90;
-            if (b0 == 0xF4) hi = 0x8F;
-        } else {
-            return false;
-        }
-        if (n - i < static_cast<size_t>(length)) return false;
-        const auto b1 = static_cast<unsigned char>(text[i + 1]);
-        if (b1 < lo || b1 > hi) return false;
-        for (int k = 2; k < length; ++k) {
-            const auto b = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if (b < 0x80 || b > 0xBF) return false;
-        }
-        i += static_cast<size_t>(length);
-    }
     return true;
 }
 

@@ -16,10 +16,17 @@
 // starts empty and one warning names both files. A failed write keeps the previous file and the
 // value in memory; it is reported by one warning until a later write succeeds again.
 //
-// One store per folder at a time: opening a store removes leftover temp files of earlier runs.
+// One writer per folder: a store holds an advisory lock (settings.json.lock, flock) while it
+// lives. A store opened while another process (a second copy of the game) holds it says so in
+// one warning, reads the values the other saved and keeps its own changes in memory only, so
+// neither copy wipes out the other's. The writer removes leftover temp files of earlier runs.
+//
+// The sources: file_settings_store.cpp (the file's life: load, set aside, write),
+// file_settings_format.cpp (its JSON text), data_folder.cpp (where the folder is).
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -45,6 +52,8 @@ struct DataFolderEnv {
     const char* home = nullptr;           // HOME
 };
 
+class DataFolderLock;
+
 class FileSettingsStore : public MemorySettingsStore {
 public:
     explicit FileSettingsStore(FileSettingsDef def = {});
@@ -65,6 +74,8 @@ public:
     // Writes the values now if an earlier write failed; true when the file holds every value.
     bool Flush();
     bool Saved() const { return !m_dirty; }
+    // True when another process held the folder's lock at the start: nothing is ever written.
+    bool InMemoryBecauseShared() const { return m_shared; }
 
     const std::string& Folder() const { return m_folder; }
     const std::string& FilePath() const { return m_path; }
@@ -82,7 +93,9 @@ public:
     static bool IsValidUtf8(std::string_view text);
 
 private:
-    void Load();
+    // A bad file is renamed aside when setAsideBadFile (this store is the folder's writer), else
+    // only reported.
+    void Load(bool setAsideBadFile);
     void RemoveLeftoverTemps();
     void SetAside(const std::string& reason);
     bool Write();
@@ -91,7 +104,9 @@ private:
     std::string m_folder;
     std::string m_fileName;
     std::string m_path;
-    bool m_usable = false;        // the folder exists (or was created)
+    std::unique_ptr<DataFolderLock> m_lock;
+    bool m_usable = false;        // this store writes the file: the folder exists and no other copy holds it
+    bool m_shared = false;        // another process held the lock at the start
     bool m_dirty = false;         // memory holds changes the file does not
     bool m_failReported = false;  // the current run of failed writes has been warned about
     std::set<std::string, std::less<>> m_refusedKeys;

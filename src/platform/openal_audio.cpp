@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/quoted_input.h"
 #include "engine/services/engine_log.h"
 #include "engine/services/sound_synth.h"
 
@@ -94,7 +95,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Loopback(int sampleRate) {
 
 void OpenAlAudio::OnStart(EngineLog& log) {
 #if defined(APOGEE_HAS_OPENAL)
-    std::string what = m_deviceName.empty() ? "the default output" : "\"" + m_deviceName + "\"";
+    std::string what = m_deviceName.empty() ? "the default output" : QuoteInput(m_deviceName);
     ALCdevice* device = nullptr;
 #if !defined(__EMSCRIPTEN__)
     // The limiter keeps several loud voices together below full scale; no HRTF on plain stereo.

@@ -42,6 +42,9 @@ public:
     int SoundingVoices() const override;
     // Bytes of synthesised sound held in the device's buffers.
     size_t SynthesisedBytes() const { return m_bytes; }
+    // The sample rate of a loopback device (Loopback); 0 for a real output. The web build has
+    // no loopback and reads it nowhere else.
+    int LoopbackRate() const { return m_loopbackRate; }
 
 protected:
     void OnStart(EngineLog& log) override;

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/core/quoted_input.h"
 #include "engine/engine.h"
 #include "engine/scenes/fields.h"
 #include "runtime/component_tool.h"
@@ -158,12 +159,12 @@ void UISettingPanel::UserTermsBtnOnClick() {
 void UISettingPanel::OpenLink(const std::string& url, const char* caller) {
     // Only secure pages: a link edited into something else must not reach the system opener.
     if (url.rfind("https://", 0) != 0) {
-        Log::Warn(std::string("UISettingPanel::") + caller + "-> refused to open \"" + url +
-                  "\": not an https address");
+        Log::Warn(std::string("UISettingPanel::") + caller + "-> refused to open " + QuoteInput(url) +
+                  ": not an https address");
         return;
     }
     if (!engine().browser().OpenUrl(url))
-        Log::Warn(std::string("UISettingPanel::") + caller + "-> the browser did not open \"" + url + "\"");
+        Log::Warn(std::string("UISettingPanel::") + caller + "-> the browser did not open " + QuoteInput(url));
 }
 
 void UISettingPanel::RemoveHandlers() {

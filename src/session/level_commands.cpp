@@ -145,18 +145,25 @@ int TraceCommand(int argc, const char* const* argv, const std::string& assetRoot
                    "course, where the rocket is and how many stages it has.");
     cl.Int("--level", "N", &def.level, 1, 100'000, "the level (default 1)");
     cl.Int("--wait", "FRAMES", &def.touchFrame, 1, 100'000, "frames before the first touch (default 30)");
-    cl.Text("--lanes", "DIGITS", &lanes,
-            "one lane 0-4 (x = -2 .. 2) per half second of the course, the last held (default 2: the middle)");
+    // The trace stops after a minute of play: 120 half seconds, so more lanes than this are a mistake.
+    constexpr size_t kMaxLanes = 1000;
+    cl.Custom(
+        "--lanes", "DIGITS",
+        [&lanes](std::string_view text, std::string& error) {
+            const bool digits =
+                !text.empty() && text.size() <= kMaxLanes && text.find_first_not_of("01234") == std::string_view::npos;
+            if (!digits) {
+                error = "expected 1 to " + std::to_string(kMaxLanes) + " digits 0 to 4";
+                return false;
+            }
+            lanes = std::string(text);
+            return true;
+        },
+        "one lane 0-4 (x = -2 .. 2) per half second of the course, the last held (default 2: the middle)");
     cl.Text("--assets", "DIR", &def.assetRoot, "the assets folder (default the game's)");
     if (const auto r = cl.Parse(argc, argv); r != CommandLine::Result::Run) return CommandLine::ExitCode(r);
     SteeringPlan plan;
-    for (const char c : lanes.empty() ? std::string("2") : lanes) {
-        if (c < '0' || c > '4') {
-            std::fprintf(stderr, "trace: --lanes: expected digits 0 to 4, got \"%s\"\n", lanes.c_str());
-            return 2;
-        }
-        plan.lanes.push_back(static_cast<int8_t>(c - '0'));
-    }
+    for (const char c : lanes.empty() ? std::string("2") : lanes) plan.lanes.push_back(static_cast<int8_t>(c - '0'));
     LevelRun run(def);
     if (!run.Loaded()) {
         std::fprintf(stderr, "trace: %s\n", run.LoadError().c_str());

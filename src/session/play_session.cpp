@@ -34,6 +34,19 @@ void PlaySession::AfterStep(Engine& engine, float deltaSeconds) {
     ++m_frames;
 }
 
+void AddRecordOption(CommandLine& cl, std::string* path, std::string help) {
+    cl.Custom(
+        "--record", "FILE",
+        [path](std::string_view text, std::string& error) {
+            error = RunRecord::WhyNotSaveAt(std::string(text));
+            if (text.empty()) error = "expected a file name";
+            if (!error.empty()) return false;
+            *path = std::string(text);
+            return true;
+        },
+        std::move(help));
+}
+
 bool PlaySession::Finish(Engine& engine, std::FILE* out) {
     if (!Active()) return true;
     bool ok = true;

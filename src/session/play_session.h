@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/command_line.h"
 #include "session/auto_pilot.h"
 #include "session/greedy_pilot.h"
 #include "session/run_record.h"
@@ -25,6 +26,10 @@ struct SessionOptions {
     bool greedy = false;   // the greedy pilot plays (no planning; wins over autoplay)
     bool summary = false;  // print the summary even without a record
 };
+
+// The programs' --record option: refuses at once a path a record could not be saved at, rather
+// than after the run.
+void AddRecordOption(CommandLine& cl, std::string* path, std::string help);
 
 class PlaySession {
 public:

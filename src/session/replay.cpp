@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "engine/core/quoted_input.h"
 #include "engine/engine.h"
 #include "game/game_config.h"
 #include "runtime/object_pool_manager.h"
@@ -52,7 +53,7 @@ ReplayResult Replay(const RunRecord& record, const std::string& assetRoot, bool 
     RunPlayer player(record);
     player.Begin(engine);
     if (!engine.LoadSceneNow(record.scene)) {
-        result.error = "the recorded scene \"" + record.scene + "\" did not load";
+        result.error = "the recorded scene " + QuoteInput(record.scene) + " did not load";
         return result;
     }
     RunWatch watch;
@@ -73,7 +74,7 @@ ReplayResult ReplayFile(const std::string& path, const std::string& assetRoot, b
     ReplayResult result;
     if (!RunRecord::Load(path, record, result.error)) return result;
     result = Replay(record, assetRoot, echoLog);
-    if (!result.ok) result.error = path + ": " + result.error;
+    if (!result.ok) result.error = ShortInput(path, 200) + ": " + result.error;
     return result;
 }
 

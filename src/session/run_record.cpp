@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "engine/core/quoted_input.h"
 #include "engine/core/random.h"
 #include "engine/engine.h"
 #include "game/game_config.h"
@@ -160,7 +160,7 @@ bool RunRecord::FromText(const std::string& text, const std::string& fileName, R
             ended = true;
         } else {
             int frame = 0;
-            if (!ReadInt(w[0], 0, kMaxFrames - 1, frame)) return fail("unknown line \"" + line + "\"");
+            if (!ReadInt(w[0], 0, kMaxFrames - 1, frame)) return fail("unknown line " + QuoteInput(line));
             if (frame < lastFrame) return fail("frame " + w[0] + " comes after frame " + std::to_string(lastFrame));
             lastFrame = frame;
             if (w.size() == 3 && w[1] == "dt") {
@@ -197,41 +197,6 @@ bool RunRecord::FromText(const std::string& text, const std::string& fileName, R
                     std::to_string(r.frames) + " frames)");
     out = std::move(r);
     return true;
-}
-
-bool RunRecord::Save(const std::string& path, std::string& error) const {
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream file(tmp, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            error = path + ": cannot write the run record";
-            return false;
-        }
-        file << ToText();
-        file.flush();
-        if (!file) {
-            error = path + ": writing the run record failed";
-            return false;
-        }
-    }
-    // A finished record replaces the old one whole, so a crash never leaves half a file.
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        error = path + ": cannot replace the run record";
-        return false;
-    }
-    return true;
-}
-
-bool RunRecord::Load(const std::string& path, RunRecord& out, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot open the run record";
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return FromText(text.str(), path, out, error);
 }
 
 void RunRecorder::Begin(Engine& engine, std::string scene) {

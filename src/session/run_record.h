@@ -47,8 +47,15 @@ struct RunRecord {
     std::string ToText() const;
     // False with `error` set ("FILE:LINE: reason") when the text is not a run record.
     static bool FromText(const std::string& text, const std::string& fileName, RunRecord& out, std::string& error);
+    // The file side (run_record_file.cpp). A record is at most kMaxFileBytes; Load refuses a
+    // bigger file, and anything but a regular file, unread. Save writes a temp file beside `path`
+    // and renames it over `path` only when `path` is absent or a regular file.
+    static constexpr long long kMaxFileBytes = 16LL * 1024 * 1024;
     bool Save(const std::string& path, std::string& error) const;
     static bool Load(const std::string& path, RunRecord& out, std::string& error);
+    // Empty when a record may be written at `path` (nothing is there, or a regular file is);
+    // else why not ("a symbolic link is there, ...").
+    static std::string WhyNotSaveAt(const std::string& path);
 };
 
 // The game's settings keys a run records (their values at the start of the run).

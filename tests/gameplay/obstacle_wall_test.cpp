@@ -9,6 +9,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/scenes/resources.h"
 #include "gameplay/tag_layer.h"
 #include "pieces_fixture.h"
 
@@ -157,6 +158,46 @@ TEST(ObstacleWall, ARocketRunningThroughTwiceIsToldTheHeightOnce) {
     probe.transform().SetPosition({1, 0, -3});
     h.StepSeconds(1.5f);
     EXPECT_EQ(probe.heights, (std::vector<int>{3}));
+}
+
+// A wall's size is its block count: copies of the block template, built at start. Sizes that
+// would freeze the level (or the level checker's workers) are refused when the file loads.
+TEST(ObstacleWall, ColumnCountsOutOfRangeAreRefusedAtLoadNamingFileObjectAndField) {
+    struct Case {
+        const char* name;
+        std::string columns;
+        std::string line;  // after "SceneLoader::LoadScene-> scenes/PiecesTest.json: object \"Wall\", field "
+    };
+    std::string twentyOne = "[1";
+    for (int i = 1; i < 21; ++i) twentyOne += ", 1";
+    twentyOne += "]";
+    const std::vector<Case> cases = {
+        {"a column of a billion blocks", "[1, 1000000000, 1]",
+         R"("ObstacleWall.wallCountList[1]": 1000000000 is out of range (0 to 10))"},
+        {"a column past the tallest stack", "[11]", R"("ObstacleWall.wallCountList[0]": 11 is out of range (0 to 10))"},
+        {"a negative column", "[0, -1]", R"("ObstacleWall.wallCountList[1]": -1 is out of range (0 to 10))"},
+        {"INT_MAX", "[2147483647]", R"("ObstacleWall.wallCountList[0]": 2147483647 is out of range (0 to 10))"},
+        {"past int", "[4294967296]", R"("ObstacleWall.wallCountList[0]": 4294967296 is out of range (0 to 10))"},
+        {"21 columns", twentyOne, R"("ObstacleWall.wallCountList": expected at most 20 entries, got 21)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::PiecesHarness h;
+        ASSERT_NE(h->resources().Load("Prefabs/Wall"), nullptr);  // the template stays cached either way
+        const size_t before = h->ObjectCount();
+        EXPECT_FALSE(h.Place(WallWith(c.columns)));
+        EXPECT_EQ(h.CountLine(R"(SceneLoader::LoadScene-> scenes/PiecesTest.json: object "Wall", field )" + c.line), 1);
+        EXPECT_EQ(h.LinesAt(LogLevel::Error).size(), 1u);
+        h.Step();
+        EXPECT_EQ(h->ObjectCount(), before);  // nothing of the file joined the scene
+    }
+    // The limits themselves load and build.
+    test::PiecesHarness h;
+    std::string widest = "[";
+    for (int i = 0; i < 20; ++i) widest += i ? ", 10" : "10";
+    ASSERT_TRUE(h.Place(WallWith(widest + "]")));
+    h.Step();
+    EXPECT_EQ(BuiltBlocks(h.Get<ObstacleWall>("Wall")).size(), 200u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -134,7 +135,10 @@ TEST(FileSettingsLimits, AWriteThatWouldPassTheReadCapKeepsThePreviousFile) {
     FileSettingsStore again(dir.Def(&later));
     EXPECT_TRUE(later.empty());
     EXPECT_EQ(again.GetInt(key(4), -1), 4);
-    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"settings.json"}));
+    // The lock file stays: removing it on exit would let two copies lock two different files.
+    std::vector<std::string> names = dir.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"settings.json", "settings.json.lock"}));
 }
 
 }  // namespace

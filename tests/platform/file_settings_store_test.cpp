@@ -143,7 +143,7 @@ TEST(FileSettingsStore, ValuesSurviveIntoTheNextInstance) {
         EXPECT_TRUE(store.Values().empty());
     }
     EXPECT_TRUE(log.lines.empty());
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"settings.json"}));
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"settings.json", "settings.json.lock"}));
 }
 
 TEST(FileSettingsStore, FileIsVersionedJsonWithSortedKeys) {
@@ -459,7 +459,8 @@ TEST(FileSettingsStoreRecovery, LeftoverTempFilesAreIgnoredAndRemoved) {
     EXPECT_EQ(store.Values(), (Values{{"GameLevel", 6}}));
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(Names(dir.path()),
-              (std::vector<std::string>{"notes.txt", "settings.json", "settings.json.corrupt-20240101T000000Z"}));
+              (std::vector<std::string>{"notes.txt", "settings.json", "settings.json.corrupt-20240101T000000Z",
+                                        "settings.json.lock"}));
 }
 
 TEST(FileSettingsStoreRecovery, WarningsHeldUntilTheEngineLogIsAttached) {
@@ -544,7 +545,8 @@ void CheckFailedWritesKeepTheOldFile() {
     EXPECT_EQ(store.GetInt("GameLevel", 0), 2);
     EXPECT_EQ(store.GetInt("GameMoney", 0), 300);
     EXPECT_EQ(ReadFile(dir / "settings.json"), before);
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"settings.json"}));  // no temp left behind
+    // No temp left behind; the lock file stays (removing it would let two copies lock two files).
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"settings.json", "settings.json.lock"}));
     {
         FileSettingsStore other(At(dir));
         EXPECT_EQ(other.Values(), (Values{{"GameLevel", 1}, {"GameMoney", 100}}));

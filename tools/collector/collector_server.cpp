@@ -1,93 +1,104 @@
 #include "collector/collector_server.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
-
-#include <atomic>
-#include <chrono>
 #include <mutex>
 #include <nlohmann/json.hpp>
+
+#include "collector/rate_quota.h"
 
 namespace apogee {
 
 struct CollectorServer::Shared {
+    Shared(const CollectorOptions& o)
+        : byAddress(o.addressPerSecond, o.addressBurst), byKey(o.keyPerSecond, o.keyBurst) {}
     std::mutex mutex;
     int failCount = 0;
     int failStatus = 503;
     int64_t requests = 0;
-    std::atomic<bool> listenEnded{false};
+    RateQuota byAddress;
+    RateQuota byKey;
 };
 
-CollectorServer::CollectorServer(CollectorStore& store) : m_store(store), m_shared(std::make_unique<Shared>()) {}
+namespace {
+
+HttpResponse Error(int status, const std::string& why) {
+    nlohmann::json answer;
+    answer["error"] = why;
+    return {status, "application/json", answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), {}};
+}
+
+// Compares without stopping at the first difference, so the time taken says nothing of where
+// a guess went wrong (only whether its length was right).
+bool SameKey(std::string_view given, std::string_view key) {
+    if (key.empty() || given.size() != key.size()) return false;
+    unsigned diff = 0;
+    for (size_t i = 0; i < key.size(); ++i)
+        diff |= static_cast<unsigned char>(given[i]) ^ static_cast<unsigned char>(key[i]);
+    return diff == 0;
+}
+
+}  // namespace
+
+CollectorServer::CollectorServer(CollectorStore& store, CollectorOptions options)
+    : m_store(store), m_options(std::move(options)), m_shared(std::make_unique<Shared>(m_options)) {}
 
 CollectorServer::~CollectorServer() { Stop(); }
 
 bool CollectorServer::Start(const std::string& host, int port, std::string* error) {
     Stop();
-    m_server = std::make_unique<httplib::Server>();
-    httplib::Server& server = *m_server;
-    server.set_payload_max_length(8u << 20);
-    // A game posts every 8 s at most, so a longer keep-alive buys nothing; and Stop waits for the
-    // open keep-alive connections to time out.
-    server.set_keep_alive_timeout(1);
-    // httplib's default (SO_REUSEPORT) lets a second collector bind the same port and take half
-    // the batches into its own database; SO_REUSEADDR alone still rebinds over closed connections.
-    server.set_socket_options([](int sock) {
-        int yes = 1;
-        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });
-    server.set_default_headers({{"Access-Control-Allow-Origin", "*"},
-                                {"Access-Control-Allow-Methods", "POST, OPTIONS"},
-                                {"Access-Control-Allow-Headers", "Content-Type"},
-                                {"Cache-Control", "no-store"}});
-    server.Get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
-    server.Options(".*", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
-    server.Post(".*", [this](const httplib::Request& req, httplib::Response& res) {
-        {
-            std::lock_guard lock(m_shared->mutex);
-            ++m_shared->requests;
-            if (m_shared->failCount > 0) {
-                --m_shared->failCount;
-                res.status = m_shared->failStatus;
-                res.set_content("{\"error\":\"refused for a test\"}", "application/json");
-                return;
-            }
-        }
-        const CollectorStore::Accepted accepted = m_store.Accept(req.body);
-        res.status = accepted.status;
-        nlohmann::json answer;
-        if (accepted.status == 200) {
-            answer["added"] = accepted.added;
-            answer["duplicates"] = accepted.duplicates;
-        } else {
-            answer["error"] = accepted.error;
-        }
-        res.set_content(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
-    });
-    const int bound = port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
-    if (bound <= 0) {
-        if (error) *error = "cannot listen on " + host + ":" + std::to_string(port);
-        m_server.reset();
+    m_listener = std::make_unique<HttpListener>(
+        [this](const HttpRequest& r) { return Handle(r); }, m_options.limits,
+        std::vector<std::pair<std::string, std::string>>{{"Access-Control-Allow-Origin", "*"},
+                                                         {"Access-Control-Allow-Methods", "POST, OPTIONS"},
+                                                         {"Access-Control-Allow-Headers", "Content-Type, X-Apogee-Key"},
+                                                         {"Cache-Control", "no-store"}});
+    if (!m_listener->Start(host, port, error)) {
+        m_listener.reset();
         return false;
     }
-    m_port = bound;
-    m_shared->listenEnded = false;
-    m_thread = std::thread([&server, shared = m_shared.get()] {
-        server.listen_after_bind();
-        shared->listenEnded = true;
-    });
-    // A stop before the thread is listening would be lost (it would then listen for ever, and
-    // Stop would wait for it for ever): Start returns once it serves.
-    while (!server.is_running() && !m_shared->listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return true;
 }
 
 void CollectorServer::Stop() {
-    if (!m_server) return;
-    m_server->stop();
-    if (m_thread.joinable()) m_thread.join();
-    m_server.reset();
-    m_port = 0;
+    if (m_listener) m_listener->Stop();
+    m_listener.reset();
+}
+
+int CollectorServer::Port() const { return m_listener ? m_listener->Port() : 0; }
+
+HttpResponse CollectorServer::Handle(const HttpRequest& request) {
+    if (request.method == "GET" && request.path == "/health") return {200, "text/plain", "ok", {}};
+    if (request.method == "OPTIONS") return {204, "", "", {}};
+    if (request.method != "POST") return Error(405, "only POST takes batches");
+    std::string key(request.Header("x-apogee-key"));
+    if (key.empty()) key = request.QueryValue("key");
+    {
+        std::lock_guard lock(m_shared->mutex);
+        ++m_shared->requests;
+        // The address's quota first: a flood without the key is slowed as much as one with it.
+        const auto now = RateQuota::Clock::now();
+        if (!m_shared->byAddress.Take(request.peer, now)) {
+            HttpResponse r = Error(429, "too many requests from this address");
+            r.headers.emplace_back("Retry-After", std::to_string(m_shared->byAddress.RetryAfterSeconds(request.peer)));
+            return r;
+        }
+        if (!m_options.writeKey.empty() && !SameKey(key, m_options.writeKey))
+            return Error(401, key.empty() ? "the write key is missing" : "the write key is wrong");
+        if (!m_shared->byKey.Take(key, now)) {
+            HttpResponse r = Error(429, "too many requests for this write key");
+            r.headers.emplace_back("Retry-After", std::to_string(m_shared->byKey.RetryAfterSeconds(key)));
+            return r;
+        }
+        if (m_shared->failCount > 0) {
+            --m_shared->failCount;
+            return Error(m_shared->failStatus, "refused for a test");
+        }
+    }
+    const CollectorStore::Accepted accepted = m_store.Accept(request.body);
+    if (accepted.status != 200) return Error(accepted.status, accepted.error);
+    nlohmann::json answer;
+    answer["added"] = accepted.added;
+    answer["duplicates"] = accepted.duplicates;
+    return {200, "application/json", answer.dump(), {}};
 }
 
 int64_t CollectorServer::Requests() const {

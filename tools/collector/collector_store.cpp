@@ -1,59 +1,101 @@
 #include "collector/collector_store.h"
 
-#include <sqlite3.h>
-
 #include <nlohmann/json.hpp>
+
+#include "collector/sqlite_statement.h"
+#include "platform/analytics_record_json.h"
 
 namespace apogee {
 namespace {
 
+// "APGC": marks a database as the collector's.
+constexpr int64_t kApplicationId = 0x41504743;
+constexpr int64_t kSchemaVersion = 2;
+
 constexpr const char* kSchema =
-    "PRAGMA journal_mode=WAL;"
-    "CREATE TABLE IF NOT EXISTS events(session TEXT NOT NULL, seq INTEGER NOT NULL, sdk TEXT NOT NULL,"
+    // AUTOINCREMENT: an id is never reused after pruning, so the forwarder's mark stays behind
+    // every new record.
+    "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY AUTOINCREMENT, session TEXT NOT NULL, seq INTEGER NOT "
+    "NULL, sdk TEXT NOT NULL,"
     " event TEXT NOT NULL, level TEXT NOT NULL, attempt INTEGER NOT NULL, client_time INTEGER NOT NULL,"
-    " build TEXT NOT NULL, platform TEXT NOT NULL, received_ms INTEGER NOT NULL, PRIMARY KEY(session, seq));"
-    "CREATE TABLE IF NOT EXISTS batches(received_ms INTEGER NOT NULL, events INTEGER NOT NULL,"
-    " duplicates INTEGER NOT NULL, dropped INTEGER NOT NULL);";
+    " build TEXT NOT NULL, platform TEXT NOT NULL, install TEXT NOT NULL, version TEXT NOT NULL,"
+    " os TEXT NOT NULL, lang TEXT NOT NULL, play_ms INTEGER NOT NULL, received_ms INTEGER NOT NULL,"
+    " UNIQUE(session, seq));"
+    "CREATE TABLE IF NOT EXISTS batches(id INTEGER PRIMARY KEY AUTOINCREMENT, received_ms INTEGER NOT NULL, events "
+    "INTEGER NOT NULL,"
+    " duplicates INTEGER NOT NULL, dropped INTEGER NOT NULL, session TEXT NOT NULL, first_seq INTEGER NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS spool(name TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+    "PRAGMA application_id = 1095780163;"
+    "PRAGMA user_version = 2;";
 
-class Stmt {
-public:
-    Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_s, nullptr); }
-    ~Stmt() { sqlite3_finalize(m_s); }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
-    sqlite3_stmt* get() const { return m_s; }
-    explicit operator bool() const { return m_s != nullptr; }
-
-private:
-    sqlite3_stmt* m_s = nullptr;
-};
-
-std::string Column(sqlite3_stmt* s, int i) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
-    return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, i))) : std::string();
+int64_t Pragma(sqlite3* db, const char* sql, bool& ok) {
+    SqliteStatement s(db, sql);
+    ok = s && sqlite3_step(s.get()) == SQLITE_ROW;
+    return ok ? s.Int(0) : 0;
 }
 
-int64_t Scalar(sqlite3* db, const char* sql) {
-    Stmt s(db, sql);
-    return s && sqlite3_step(s.get()) == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : 0;
+// The deepest nesting of arrays and objects in `body`, read without parsing (strings skipped);
+// stops counting once past `limit`.
+int NestingDepth(std::string_view body, int limit) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > deepest) deepest = depth;
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// A whole number within [min, max] that read as signed 64 bits would not wrap.
+bool WholeInRange(const nlohmann::json& j, int64_t min, int64_t max, int64_t& out) {
+    if (!j.is_number_integer()) return false;
+    if (j.is_number_unsigned() && j.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)) return false;
+    out = j.get<int64_t>();
+    return out >= min && out <= max;
 }
 
 }  // namespace
 
 std::unique_ptr<CollectorStore> CollectorStore::Open(const std::string& path, std::string* error) {
+    const auto fail = [&](sqlite3* db, const std::string& why) -> std::unique_ptr<CollectorStore> {
+        if (error) *error = why;
+        sqlite3_close(db);
+        return nullptr;
+    };
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        if (error) *error = "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
-        sqlite3_close(db);
-        return nullptr;
-    }
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return fail(db, "cannot open " + path + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
     sqlite3_busy_timeout(db, 5000);
+    bool ok = false;
+    const int64_t id = Pragma(db, "PRAGMA application_id", ok);
+    if (!ok) return fail(db, path + " is not a collector database: " + sqlite3_errmsg(db));
+    if (id != kApplicationId) {
+        const int64_t tables = Pragma(db, "SELECT count(*) FROM sqlite_master", ok);
+        if (!ok || tables > 0)
+            return fail(db, path + " is not a collector database (it holds other tables); give serve a new file");
+    } else if (const int64_t version = Pragma(db, "PRAGMA user_version", ok); !ok || version != kSchemaVersion) {
+        return fail(db, path + " is a collector database of another version (" + std::to_string(version) +
+                            ", this collector writes " + std::to_string(kSchemaVersion) + ")");
+    }
     char* message = nullptr;
-    if (sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
-        if (error) *error = path + " is not a collector database: " + (message ? message : sqlite3_errmsg(db));
+    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, &message) != SQLITE_OK ||
+        sqlite3_exec(db, kSchema, nullptr, nullptr, &message) != SQLITE_OK) {
+        const std::string why = message ? message : sqlite3_errmsg(db);
         sqlite3_free(message);
-        sqlite3_close(db);
-        return nullptr;
+        return fail(db, "cannot set up " + path + ": " + why);
     }
     return std::unique_ptr<CollectorStore>(new CollectorStore(db));
 }
@@ -68,14 +110,18 @@ CollectorStore::Accepted CollectorStore::Accept(std::string_view body) {
         result.error = std::move(why);
         return result;
     };
+    if (NestingDepth(body, kMaxDepth) > kMaxDepth)
+        return fail("the body nests deeper than " + std::to_string(kMaxDepth) + " levels");
     const json doc = json::parse(body.begin(), body.end(), nullptr, false);
     if (!doc.is_object()) return fail("the body is not a JSON object");
     const auto schema = doc.find("schema");
-    if (schema == doc.end() || !schema->is_number_integer() || schema->get<int64_t>() != analytics::kBatchSchema)
+    int64_t number = 0;
+    if (schema == doc.end() || !WholeInRange(*schema, analytics::kBatchSchema, analytics::kBatchSchema, number))
         return fail("\"schema\" must be " + std::to_string(analytics::kBatchSchema));
-    const auto dropped = doc.find("dropped");
-    if (dropped == doc.end() || !dropped->is_number_integer() || dropped->get<int64_t>() < 0)
-        return fail("\"dropped\" must be a whole number, 0 or more");
+    const auto droppedIt = doc.find("dropped");
+    int64_t dropped = 0;
+    if (droppedIt == doc.end() || !WholeInRange(*droppedIt, 0, analytics::kMaxDropped, dropped))
+        return fail("\"dropped\" must be a whole number, 0 to " + std::to_string(analytics::kMaxDropped));
     const auto events = doc.find("events");
     if (events == doc.end() || !events->is_array()) return fail("\"events\" must be an array");
     if (events->size() > static_cast<size_t>(kMaxBatchEvents))
@@ -84,7 +130,7 @@ CollectorStore::Accepted CollectorStore::Accept(std::string_view body) {
     std::vector<AnalyticsRecord> records(events->size());
     for (size_t i = 0; i < events->size(); ++i) {
         std::string why;
-        if (!AnalyticsRecord::Parse((*events)[i].dump(), records[i], why))
+        if (!ParseAnalyticsRecord((*events)[i], records[i], why))
             return fail("events[" + std::to_string(i) + "]: " + why);
     }
 
@@ -92,35 +138,46 @@ CollectorStore::Accepted CollectorStore::Accept(std::string_view body) {
     const int64_t now = analytics::NowUtcMs();
     bool ok = sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
     {
-        Stmt insert(m_db,
-                    "INSERT OR IGNORE INTO events(session, seq, sdk, event, level, attempt, client_time, build,"
-                    " platform, received_ms) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)");
+        SqliteStatement insert(m_db,
+                               "INSERT OR IGNORE INTO events(session, seq, sdk, event, level, attempt, client_time,"
+                               " build, platform, install, version, os, lang, play_ms, received_ms)"
+                               " VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
         ok = ok && insert;
         for (const AnalyticsRecord& r : records) {
             if (!ok) break;
-            sqlite3_stmt* s = insert.get();
-            sqlite3_bind_text(s, 1, r.session.data(), static_cast<int>(r.session.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(s, 2, r.seq);
-            sqlite3_bind_text(s, 3, r.sdk.data(), static_cast<int>(r.sdk.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 4, r.event.data(), static_cast<int>(r.event.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 5, r.level.data(), static_cast<int>(r.level.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(s, 6, r.attempt);
-            sqlite3_bind_int64(s, 7, r.timeMs);
-            sqlite3_bind_text(s, 8, r.build.data(), static_cast<int>(r.build.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_text(s, 9, r.platform.data(), static_cast<int>(r.platform.size()), SQLITE_TRANSIENT);
-            sqlite3_bind_int64(s, 10, now);
-            ok = sqlite3_step(s) == SQLITE_DONE;
+            insert.Bind(1, r.session);
+            insert.Bind(2, r.seq);
+            insert.Bind(3, r.sdk);
+            insert.Bind(4, r.event);
+            insert.Bind(5, r.level);
+            insert.Bind(6, int64_t{r.attempt});
+            insert.Bind(7, r.timeMs);
+            insert.Bind(8, r.build);
+            insert.Bind(9, r.platform);
+            insert.Bind(10, r.install);
+            insert.Bind(11, r.version);
+            insert.Bind(12, r.os);
+            insert.Bind(13, r.lang);
+            insert.Bind(14, r.playMs);
+            insert.Bind(15, now);
+            ok = sqlite3_step(insert.get()) == SQLITE_DONE;
             if (ok) (sqlite3_changes(m_db) ? result.added : result.duplicates)++;
-            sqlite3_reset(s);
+            sqlite3_reset(insert.get());
         }
-        Stmt batch(m_db, "INSERT INTO batches(received_ms, events, duplicates, dropped) VALUES(?1, ?2, ?3, ?4)");
+        SqliteStatement batch(m_db,
+                              "INSERT INTO batches(received_ms, events, duplicates, dropped, session, first_seq)"
+                              " VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
         ok = ok && batch;
         if (ok) {
-            sqlite3_bind_int64(batch.get(), 1, now);
-            sqlite3_bind_int64(batch.get(), 2, result.added);
-            sqlite3_bind_int64(batch.get(), 3, result.duplicates);
+            batch.Bind(1, now);
+            batch.Bind(2, int64_t{result.added});
+            batch.Bind(3, int64_t{result.duplicates});
             // A batch sent again brings its drop count again: counted once, with its new records.
-            sqlite3_bind_int64(batch.get(), 4, result.added ? dropped->get<int64_t>() : 0);
+            batch.Bind(4, result.added ? dropped : 0);
+            // The batch's first record names its drop count in the warehouse, where a batch sent
+            // again after its records were pruned here replaces the earlier count.
+            batch.Bind(5, records.empty() ? std::string_view() : std::string_view(records[0].session));
+            batch.Bind(6, records.empty() ? int64_t{0} : records[0].seq);
             ok = sqlite3_step(batch.get()) == SQLITE_DONE;
         }
     }
@@ -133,42 +190,6 @@ CollectorStore::Accepted CollectorStore::Accept(std::string_view body) {
         result.error = "the collector could not store the batch: " + why;
     }
     return result;
-}
-
-std::vector<AnalyticsRecord> CollectorStore::Events() const {
-    std::lock_guard lock(m_mutex);
-    std::vector<AnalyticsRecord> out;
-    Stmt s(m_db,
-           "SELECT session, seq, sdk, event, level, attempt, client_time, build, platform FROM events ORDER BY rowid");
-    while (s && sqlite3_step(s.get()) == SQLITE_ROW) {
-        AnalyticsRecord r;
-        r.session = Column(s.get(), 0);
-        r.seq = sqlite3_column_int64(s.get(), 1);
-        r.sdk = Column(s.get(), 2);
-        r.event = Column(s.get(), 3);
-        r.level = Column(s.get(), 4);
-        r.attempt = static_cast<int>(sqlite3_column_int64(s.get(), 5));
-        r.timeMs = sqlite3_column_int64(s.get(), 6);
-        r.build = Column(s.get(), 7);
-        r.platform = Column(s.get(), 8);
-        out.push_back(std::move(r));
-    }
-    return out;
-}
-
-int64_t CollectorStore::DroppedOnDevices() const {
-    std::lock_guard lock(m_mutex);
-    return Scalar(m_db, "SELECT ifnull(sum(dropped), 0) FROM batches");
-}
-
-int64_t CollectorStore::Duplicates() const {
-    std::lock_guard lock(m_mutex);
-    return Scalar(m_db, "SELECT ifnull(sum(duplicates), 0) FROM batches");
-}
-
-int64_t CollectorStore::Batches() const {
-    std::lock_guard lock(m_mutex);
-    return Scalar(m_db, "SELECT count(*) FROM batches");
 }
 
 }  // namespace apogee

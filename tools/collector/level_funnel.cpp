@@ -8,20 +8,43 @@
 namespace apogee {
 namespace {
 
-// Numbers first, by value; then any other text, alphabetically.
+// All digits, at most 18 (the store's SQL orders by the same rule).
+bool IsLevelNumber(const std::string& level) {
+    if (level.empty() || level.size() > 18) return false;
+    for (const char c : level)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// Numbers first, by value; then any other text, bytewise.
 bool LevelBefore(const std::string& a, const std::string& b) {
-    char* endA = nullptr;
-    char* endB = nullptr;
-    const long long na = std::strtoll(a.c_str(), &endA, 10);
-    const long long nb = std::strtoll(b.c_str(), &endB, 10);
-    const bool numA = !a.empty() && *endA == '\0';
-    const bool numB = !b.empty() && *endB == '\0';
+    const bool numA = IsLevelNumber(a);
+    const bool numB = IsLevelNumber(b);
     if (numA != numB) return numA;
-    if (numA && na != nb) return na < nb;
+    if (numA) {
+        const long long na = std::strtoll(a.c_str(), nullptr, 10);
+        const long long nb = std::strtoll(b.c_str(), nullptr, 10);
+        if (na != nb) return na < nb;
+    }
     return a < b;
 }
 
 }  // namespace
+
+std::string EscapeForTerminal(std::string_view text) {
+    std::string out;
+    char hex[8];
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || c == '\\') {
+            std::snprintf(hex, sizeof(hex), "\\x%02x", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 std::vector<LevelFunnelRow> LevelFunnel::Build(const std::vector<AnalyticsRecord>& records) {
     std::map<std::string, LevelFunnelRow> byLevel;
@@ -50,7 +73,7 @@ std::string LevelFunnel::Format(const std::vector<LevelFunnelRow>& rows) {
     for (const LevelFunnelRow& r : rows) {
         char rate[16] = "-";
         if (r.CompletionRate() >= 0) std::snprintf(rate, sizeof(rate), "%.1f%%", r.CompletionRate());
-        std::snprintf(line, sizeof(line), "%-8.8s %7lld %12lld %8lld %8lld %16s\n", r.level.c_str(),
+        std::snprintf(line, sizeof(line), "%-8.8s %7lld %12lld %8lld %8lld %16s\n", EscapeForTerminal(r.level).c_str(),
                       static_cast<long long>(r.starts), static_cast<long long>(r.completions),
                       static_cast<long long>(r.fails), static_cast<long long>(r.retries), rate);
         out += line;

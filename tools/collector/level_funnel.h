@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/analytics_record.h"
@@ -20,6 +21,10 @@ struct LevelFunnelRow {
     // Completions over starts in percent; negative when there were no starts.
     double CompletionRate() const { return starts > 0 ? 100.0 * static_cast<double>(completions) / starts : -1; }
 };
+
+// Text for a terminal: control bytes (and the backslash) as \xNN, so a stored field cannot move
+// the cursor, clear the screen or retitle the window of whoever reads the report.
+std::string EscapeForTerminal(std::string_view text);
 
 class LevelFunnel {
 public:

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "engine/core/quoted_input.h"
 #include "session/level_commands.h"
 
 int main(int argc, char** argv) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
     }
     const int rc = apogee::tools::RunLevelCommand(argc - 1, argv + 1, APOGEE_DEFAULT_ASSET_DIR);
     if (rc < 0) {
-        std::fprintf(stderr, "apogee_levels: unknown command \"%s\"\n%s", argv[1], usage);
+        std::fprintf(stderr, "apogee_levels: unknown command %s\n%s", apogee::QuoteInput(argv[1]).c_str(), usage);
         return 2;
     }
     return rc;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "engine/core/quoted_input.h"
 #include "engine/engine.h"
 #include "engine/render/render_world.h"
 #include "engine/scenes/instantiate.h"
@@ -319,14 +320,15 @@ int main(int argc, char** argv) {
         if (scene == apogee::ShowcaseScene::kName)
             apogee::ShowcaseScene::Register(engine, {.particles = true, .animate = false, .hud = false});
         if (!engine.LoadSceneNow(scene)) {
-            std::fprintf(stderr, "apogee_snapshot: the scene \"%s\" did not load (see the log above)\n", scene.c_str());
+            std::fprintf(stderr, "apogee_snapshot: the scene %s did not load (see the log above)\n",
+                         apogee::QuoteInput(scene).c_str());
             return 1;
         }
         for (const std::string& path : prefabs) {
             apogee::GameObject* prefab = engine.resources().Load(path);
             if (!prefab || !apogee::Instantiate(*prefab)) {
-                std::fprintf(stderr, "apogee_snapshot: the prefab \"%s\" did not load (see the log above)\n",
-                             path.c_str());
+                std::fprintf(stderr, "apogee_snapshot: the prefab %s did not load (see the log above)\n",
+                             apogee::QuoteInput(path).c_str());
                 return 1;
             }
         }

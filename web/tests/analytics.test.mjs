@@ -2,7 +2,9 @@
 // build, run on 127.0.0.1 by this test): the first batch at once, records waiting while the
 // collector is down, the batch sent when the page is hidden or left (keepalive fetch, and
 // sendBeacon where that cannot be used), the capped localStorage queue and its drop count, a
-// refused URL, a collector that refuses a batch, and the URL named by the page.
+// refused URL, a collector set up wrong (kept) or refusing one record (only it dropped), two tabs
+// with a queue each and a tab taking over the queue of one that is gone, and the URL named by
+// the page.
 // The collector comes from APOGEE_COLLECTOR, else build/debug or build/release of this checkout;
 // without one these tests are skipped and say why.
 import assert from "node:assert/strict";
@@ -19,9 +21,12 @@ import { startServer } from "./lib/server.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const site = path.join(buildDir(), "site");
-const QUEUE_KEY = "apogee.analytics";
-// What the game reports from its start to the home screen of level 1, in order.
-const LOAD_EVENTS = ["app_init", "app_activate", "progression_init", "game_start", "level_start"];
+// The single queue of older builds; a page takes it over into its own.
+const OLD_QUEUE_KEY = "apogee.analytics";
+// What the game reports from its first start to the home screen of level 1, in order; a later
+// visit of the same browser has no first_open.
+const LOAD_EVENTS = ["first_open", "app_init", "app_activate", "progression_init", "game_start", "level_start"];
+const AGAIN_EVENTS = LOAD_EVENTS.slice(1);
 
 function findCollector() {
     const candidates = [process.env.APOGEE_COLLECTOR];
@@ -68,9 +73,9 @@ async function startCollector(port = 0) {
     return {
         url: `http://127.0.0.1:${bound}/collect`,
         events: () => run("events").split("\n").filter(Boolean).map((l) => JSON.parse(l)),
-        // "N events from S sessions in B batches; D dropped on devices before sending"
+        // "N events from S sessions and I installs in B batches; D dropped on devices before sending"
         totals: () => {
-            const m = /^(\d+) events from (\d+) sessions in (\d+) batches; (\d+) dropped/.exec(run("report"));
+            const m = /^(\d+) events from (\d+) sessions and \d+ installs in (\d+) batches; (\d+) dropped/.exec(run("report"));
             return { events: +m[1], sessions: +m[2], batches: +m[3], dropped: +m[4] };
         },
         stop: async () => {
@@ -101,7 +106,9 @@ describe("web analytics reach the collector", { skip }, () => {
         await waitForFirstFrame(game.cdp);
         return game;
     }
-    const queue = (game) => evaluate(game.cdp, `JSON.parse(localStorage.getItem(${JSON.stringify(QUEUE_KEY)}) || "null")`);
+    // This page's own queue.
+    const queue = (game) => evaluate(game.cdp, `JSON.parse(localStorage.getItem(window.apogeeAnalyticsQueueKey) || "null")`);
+    const storedKeys = (game) => evaluate(game.cdp, `Object.keys(localStorage).sort()`);
     const queuedEvents = async (game) => ((await queue(game)) || { events: [] }).events.map(([, text]) => JSON.parse(text));
     // The page's own session: the records it queued or the collector holds carry it.
     const lines = (game, fragment) => game.log.console.filter((m) => m.text.includes(fragment));
@@ -142,12 +149,19 @@ describe("web analytics reach the collector", { skip }, () => {
             return e.length >= LOAD_EVENTS.length ? e : null;
         });
         assert.deepEqual(events.map((e) => e.event), LOAD_EVENTS);
-        assert.deepEqual(events.map((e) => e.seq), [1, 2, 3, 4, 5]);
-        assert.deepEqual(events.map((e) => e.sdk), ["app", "app", "progression", "level", "level"]);
-        assert.equal(events[4].level, "1");
+        assert.deepEqual(events.map((e) => e.seq), [1, 2, 3, 4, 5, 6]);
+        assert.deepEqual(events.map((e) => e.sdk), ["app", "app", "app", "progression", "level", "level"]);
+        assert.equal(events[5].level, "1");
+        const language = await evaluate(game.cdp, "navigator.language");
         for (const e of events) {
             assert.match(e.session, /^[0-9a-f]{32}$/);
             assert.equal(e.session, events[0].session);
+            assert.match(e.install, /^[0-9a-f]{32}$/);
+            assert.equal(e.install, events[0].install);
+            assert.notEqual(e.install, e.session);
+            assert.match(e.version, /^\d+\.\d+\.\d+$/);
+            assert.equal(e.os, "linux");
+            assert.equal(e.lang.toLowerCase(), language.toLowerCase().split(/[-_]/).slice(0, 2).join("-"));
             assert.equal(e.platform, "web");
             assert.ok(e.build.length > 0);
             assert.equal(e.attempt, 0);
@@ -171,7 +185,7 @@ describe("web analytics reach the collector", { skip }, () => {
             const e = bySession(c.events(), session);
             return e.length >= LOAD_EVENTS.length ? e : null;
         }, 8000);
-        assert.deepEqual(events.map((e) => e.seq), [1, 2, 3, 4, 5]);
+        assert.deepEqual(events.map((e) => e.seq), [1, 2, 3, 4, 5, 6]);
         // The page is still there to hear the answer: the batch leaves the queue.
         await until("the queue emptied by the answer", async () => (await queue(game))?.events.length === 0);
         assert.equal(c.totals().batches, 1);
@@ -189,15 +203,18 @@ describe("web analytics reach the collector", { skip }, () => {
         // queued when no answer reached the old page) go again without arriving twice.
         await game.page.goto(`${server.origin}/index.html?apogee-test&analytics-url=${encodeURIComponent(c.url)}`);
         await waitForFirstFrame(game.cdp);
+        const both = LOAD_EVENTS.length + AGAIN_EVENTS.length;
         const events = await until("the second visit's reports", () => {
             const e = c.events();
-            return e.length >= 2 * LOAD_EVENTS.length ? e : null;
+            return e.length >= both ? e : null;
         });
         await until("the queue emptied", async () => (await queue(game))?.events.length === 0);
         const all = c.events();
-        assert.equal(all.length, 2 * LOAD_EVENTS.length, JSON.stringify(all.map((e) => [e.session, e.seq])));
+        assert.equal(all.length, both, JSON.stringify(all.map((e) => [e.session, e.seq])));
         const second = all.find((e) => e.session !== first).session;
-        for (const s of [first, second]) assert.deepEqual(bySession(events, s).map((e) => e.event), LOAD_EVENTS);
+        assert.deepEqual(bySession(events, first).map((e) => e.event), LOAD_EVENTS);
+        assert.deepEqual(bySession(events, second).map((e) => e.event), AGAIN_EVENTS, "the same install: no first_open");
+        assert.equal(bySession(events, second)[0].install, bySession(events, first)[0].install);
     });
 
     it("without a keepalive fetch the hidden page's batch goes by sendBeacon", async () => {
@@ -239,7 +256,7 @@ describe("web analytics reach the collector", { skip }, () => {
         const earlier = stored.events.length;
         const game = await open(c.url, {
             initScript: `if (!sessionStorage.getItem("filled")) { sessionStorage.setItem("filled", "1");
-                localStorage.setItem(${JSON.stringify(QUEUE_KEY)}, ${JSON.stringify(JSON.stringify(stored))}); }`,
+                localStorage.setItem(${JSON.stringify(OLD_QUEUE_KEY)}, ${JSON.stringify(JSON.stringify(stored))}); }`,
         });
         await until("the queue emptied", async () => {
             const q = await queue(game);
@@ -261,33 +278,105 @@ describe("web analytics reach the collector", { skip }, () => {
     });
 
     it("a URL that is not http(s) is refused with one warning and the reports stay queued", async () => {
-        const game = await open("javascript:alert(1)", { initScript: `localStorage.setItem(${JSON.stringify(QUEUE_KEY)}, "{broken")` });
+        const game = await open("javascript:alert(1)", { initScript: `localStorage.setItem(${JSON.stringify(OLD_QUEUE_KEY)}, "{broken")` });
         await until("the load reports in the queue", async () => (await queuedEvents(game)).length >= LOAD_EVENTS.length);
         const refused = lines(game, "is refused");
         assert.equal(refused.length, 1, JSON.stringify(game.log.console));
         assert.equal(refused[0].type, "warning");
         assert.ok(refused[0].text.includes('"javascript:alert(1)"'), refused[0].text);
-        assert.equal(lines(game, "is not readable").length, 1, "the broken queue is replaced, with one warning");
+        await until("the broken queue looked at", () => lines(game, "is not readable").length > 0);
+        assert.equal(lines(game, "is not readable").length, 1, "the broken queue is removed, with one warning");
         assert.deepEqual((await queuedEvents(game)).map((e) => e.event), LOAD_EVENTS);
         for (const r of game.log.requests) assert.ok(r.startsWith(server.origin), `request outside the server: ${r}`);
     });
 
-    it("a collector answering 4xx drops each batch it refuses with one warning", async () => {
+    it("a collector set up wrong (404) keeps every batch queued, with one line", async () => {
         // The test's static server answers 404 to a POST of a path it has no file for.
         const game = await open(`${server.origin}/no-collector-here`);
-        await until("the queue emptied", async () => (await queue(game))?.events.length === 0 &&
-            lines(game, "refused a batch").length > 0);
-        const posts = server.requests.filter((p) => p === "/no-collector-here").length;
-        const refused = lines(game, "refused a batch");
-        assert.equal(refused.length, posts, "one line per refused batch");
-        let events = 0;
-        for (const line of refused) {
-            const m = /^Analytics: the collector refused a batch of (\d+) events \(HTTP 404\); the batch is dropped$/.exec(line.text);
-            assert.ok(m, line.text);
-            assert.equal(line.type, "warning");
-            events += Number(m[1]);
-        }
-        assert.equal(events, LOAD_EVENTS.length);
+        await until("the 404", () => lines(game, "did not take a batch (HTTP 404)").length > 0);
+        assert.equal(lines(game, "did not take a batch (HTTP 404); it stays queued").length, 1);
+        assert.deepEqual((await queuedEvents(game)).map((e) => e.event), LOAD_EVENTS);
+        assert.deepEqual(lines(game, "refused"), []);
+    });
+
+    it("a record the collector refuses (400) is the only one dropped, with one warning", async () => {
+        const c = await collector();
+        const record = (seq, event) => JSON.stringify({ session: "0".repeat(32), seq, sdk: "level", event, level: "1",
+            attempt: 0, time: 1767225600000 + seq, build: "earlier", platform: "web" });
+        const stored = { v: 1, next: 4, dropped: 0,
+            events: [[1, record(1, "level_start")], [2, record(2, "x".repeat(300))], [3, record(3, "level_fail")]] };
+        const game = await open(c.url, {
+            initScript: `if (!sessionStorage.getItem("filled")) { sessionStorage.setItem("filled", "1");
+                localStorage.setItem(${JSON.stringify(OLD_QUEUE_KEY)}, ${JSON.stringify(JSON.stringify(stored))}); }`,
+        });
+        await until("the earlier records and the load reports", () => c.events().length >= LOAD_EVENTS.length + 2);
+        await until("the queue emptied", async () => (await queue(game))?.events.length === 0);
+        const events = c.events();
+        assert.deepEqual(events.filter((e) => e.build === "earlier").map((e) => e.seq), [1, 3]);
+        assert.deepEqual(events.filter((e) => e.build !== "earlier").map((e) => e.event), LOAD_EVENTS);
+        const refused = lines(game, "refused a record");
+        assert.equal(refused.length, 1, JSON.stringify(game.log.console));
+        assert.ok(refused[0].text.startsWith("Analytics: the collector refused a record (HTTP 400); that record is dropped: "));
+        assert.equal(refused[0].type, "warning");
+    });
+
+    it("two tabs keep a queue each, and a tab takes over the queue of one that is gone, once", async () => {
+        const port = await freePort();
+        const url = `http://127.0.0.1:${port}/collect`;
+        const first = await open(url);
+        const a = await queuedWhileDown(first);
+        // A second tab of the same site while the first still runs: its own queue, the first's kept.
+        const second = await openPage(first.context, `${server.origin}/index.html?apogee-test&analytics-url=${encodeURIComponent(url)}`);
+        await waitForFirstFrame(second.cdp);
+        const b = await until("the second tab's reports queued", async () => {
+            const e = await queuedEvents(second);
+            return e.length >= AGAIN_EVENTS.length ? e[0].session : null;
+        });
+        assert.notEqual(a, b);
+        assert.deepEqual((await queuedEvents(second)).map((e) => e.event), AGAIN_EVENTS);
+        assert.deepEqual((await queuedEvents(first)).map((e) => e.event), LOAD_EVENTS, "the first tab's queue is intact");
+        const keyOf = (game) => evaluate(game.cdp, "window.apogeeAnalyticsQueueKey");
+        const firstKey = await keyOf(first);
+        assert.notEqual(firstKey, await keyOf(second));
+
+        // The first tab closes: the second takes its records into its own queue and removes its item.
+        await first.page.close();
+        await until("the first tab's queue taken over", async () => !(await storedKeys(second)).includes(firstKey), 15000);
+        const merged = await queuedEvents(second);
+        assert.deepEqual(bySession(merged, a).map((e) => e.event), LOAD_EVENTS);
+        assert.deepEqual(bySession(merged, b).map((e) => e.event), AGAIN_EVENTS);
+
+        const c = await collector(port);
+        await hide(second);
+        const events = await until("both tabs' records", () => {
+            const e = c.events();
+            return e.length >= LOAD_EVENTS.length + AGAIN_EVENTS.length ? e : null;
+        }, 8000);
+        await until("the queue emptied", async () => (await queue(second))?.events.length === 0);
+        assert.equal(c.events().length, LOAD_EVENTS.length + AGAIN_EVENTS.length, "nothing twice");
+        assert.deepEqual(bySession(events, a).map((e) => e.seq), [1, 2, 3, 4, 5, 6]);
+        assert.deepEqual(bySession(events, b).map((e) => e.seq), [1, 2, 3, 4, 5]);
+    });
+
+    it("without Web Locks a queue whose heartbeat stopped 5 minutes ago is taken over, a live one is not", async () => {
+        const c = await collector();
+        const queueOf = (session) => JSON.stringify({ v: 1, next: 2, dropped: 0, events: [[1, JSON.stringify({
+            session, seq: 1, sdk: "level", event: "level_start", level: "7", attempt: 0, time: 1767225600000, build: "other",
+            platform: "web" })]] });
+        const gone = "a".repeat(32), alive = "b".repeat(32);
+        const game = await open(c.url, {
+            initScript: `Object.defineProperty(Navigator.prototype, "locks", { configurable: true, get: () => undefined });
+                if (!sessionStorage.getItem("filled")) { sessionStorage.setItem("filled", "1");
+                localStorage.setItem("apogee.analytics.${gone}", ${JSON.stringify(queueOf(gone))});
+                localStorage.setItem("apogee.analytics.${gone}.beat", JSON.stringify({ t: Date.now() - 600000 }));
+                localStorage.setItem("apogee.analytics.${alive}", ${JSON.stringify(queueOf(alive))});
+                localStorage.setItem("apogee.analytics.${alive}.beat", JSON.stringify({ t: Date.now() + 3600000 })); }`,
+        });
+        await until("the stopped tab's record", () => bySession(c.events(), gone).length === 1);
+        const keys = await storedKeys(game);
+        assert.ok(!keys.includes(`apogee.analytics.${gone}`), keys.join(" "));
+        assert.ok(keys.includes(`apogee.analytics.${alive}`), "a tab with a fresh heartbeat keeps its queue");
+        assert.deepEqual(bySession(c.events(), alive), []);
     });
 
     it("the page's data-analytics-url attribute names the collector", async () => {

@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/web/web_game.h"
+#include "engine/core/quoted_input.h"
 #include "engine/render/render_world.h"
 #include "engine/ui/ui_system.h"
 #include "platform/openal_audio.h"
@@ -160,7 +161,7 @@ int Run(int argc, char** argv) {
 
     RegisterGameComponents();
     if (!engine.LoadSceneNow(options.scene)) {
-        WebPage::ShowError("the scene \"" + options.scene + "\" did not load", true);
+        WebPage::ShowError("the scene " + QuoteInput(options.scene) + " did not load", true);
         return 1;
     }
     emscripten_request_animation_frame_loop(&Frame, nullptr);

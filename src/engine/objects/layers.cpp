@@ -3,6 +3,7 @@
 #include <array>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/quoted_input.h"
 #include "engine/physics/layer_mask.h"
 
 namespace apogee {
@@ -22,7 +23,7 @@ bool ReadLayerName(const Json& j, int& out, FieldReader& r) {
     const std::string& name = j.get_ref<const std::string&>();
     out = Layers::NameToLayer(name);
     if (out >= 0) return true;
-    return r.Fail("unknown layer \"" + name + "\" (known: " + Layers::KnownNames() + ")");
+    return r.Fail("unknown layer " + QuoteInput(name) + " (known: " + Layers::KnownNames() + ")");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Field descriptions of the render components and the codecs of their value types.
 #include <nlohmann/json.hpp>
 
+#include "engine/core/quoted_input.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material_library.h"
@@ -33,7 +34,7 @@ struct MeshCodec {
         for (int t = 0; t < kPrimitiveTypeCount; ++t)
             known += std::string(t ? ", " : "") + PrimitiveName(static_cast<PrimitiveType>(t));
         for (const std::string& added : MeshLibrary::Names()) known += ", " + added;
-        return r.Fail("unknown mesh \"" + name + "\" (known: " + known + ")");
+        return r.Fail("unknown mesh " + QuoteInput(name) + " (known: " + known + ")");
     }
     void Copy(const Value& from, Value& to, const FieldCopier&) const { to = from; }
 };
@@ -49,7 +50,7 @@ struct MaterialCodec {
         if (j.is_string()) {
             const std::string& name = j.get_ref<const std::string&>();
             out = MaterialLibrary::Find(name);
-            return out ? true : r.Fail("no material named \"" + name + "\" in the material library");
+            return out ? true : r.Fail("no material named " + QuoteInput(name) + " in the material library");
         }
         if (!j.is_object()) return r.Fail("expected a material name or object, got " + field_json::Describe(j));
         auto m = Material::Create("Material");
@@ -102,13 +103,13 @@ struct MaterialCodec {
                         std::string name;
                         if (!field_json::ReadString(p.value(), name, r)) return false;
                         auto texture = MaterialLibrary::FindTexture(name);
-                        if (!texture) return r.Fail("no texture named \"" + name + "\"");
+                        if (!texture) return r.Fail("no texture named " + QuoteInput(name));
                         m->SetTexture(p.key(), std::move(texture));
                     }
                 }
             } else {
-                return r.Fail("unknown material field \"" + key +
-                              "\" (known: name, shader, blend, cull, color, colors, floats, textures)");
+                return r.Fail("unknown material field " + QuoteInput(key) +
+                              " (known: name, shader, blend, cull, color, colors, floats, textures)");
             }
         }
         out = std::move(m);

@@ -18,6 +18,7 @@
 // Numbers whose size decides work or memory (counts, rates) take a range, checked at load:
 //   f.Field("maxParticles", &S::maxParticles, InRange(0, 100000));   // "... out of range (0 to 100000)"
 //   f.Field("keyCount", &S::keyCount, AtMost(10000));
+//   f.Field("wallCountList", &S::wallCountList, ListOf(InRange(0, 10), 20));   // <= 20 entries of 0..10
 //
 // A codec is a small copyable object with:
 //   using Value = V;
@@ -194,12 +195,14 @@ public:
     using Element = typename C::Value;
     using Value = std::vector<Element>;
     ListCodec() = default;
-    explicit ListCodec(C element) : m_element(std::move(element)) {}
+    explicit ListCodec(C element, size_t maxCount = SIZE_MAX) : m_element(std::move(element)), m_maxCount(maxCount) {}
 
     bool Read(const Json& j, Value& out, FieldReader& r) const {
         if (!field_json::IsArray(j)) return r.Fail("expected an array, got " + field_json::Describe(j));
         Value read;
         const size_t n = field_json::Size(j);
+        if (n > m_maxCount)
+            return r.Fail("expected at most " + std::to_string(m_maxCount) + " entries, got " + std::to_string(n));
         read.reserve(n);
         for (size_t i = 0; i < n; ++i) {
             FieldReader::Scope scope(r, i);
@@ -223,11 +226,13 @@ public:
 
 private:
     C m_element;
+    size_t m_maxCount = SIZE_MAX;
 };
 
+// A list of the element codec's values; at most maxCount entries when the length decides work.
 template <class C>
-ListCodec<C> ListOf(C element) {
-    return ListCodec<C>(std::move(element));
+ListCodec<C> ListOf(C element, size_t maxCount = SIZE_MAX) {
+    return ListCodec<C>(std::move(element), maxCount);
 }
 
 template <class S>

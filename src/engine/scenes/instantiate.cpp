@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/quoted_input.h"
 #include "engine/engine.h"
 #include "engine/scenes/component_registry.h"
 
@@ -30,16 +31,8 @@ struct ComponentPair {
     const ComponentType* type;
 };
 
-// The text in double quotes, built by appending (GCC 12's -Wrestrict misreads "\"" + a temporary
-// string in optimised builds).
-std::string Quoted(const std::string& text) {
-    std::string quoted;
-    quoted.reserve(text.size() + 2);
-    quoted += '"';
-    quoted += text;
-    quoted += '"';
-    return quoted;
-}
+// Object names and paths come from content files: a message shows a short prefix of each.
+std::string Quoted(const std::string& text) { return QuoteInput(text, 200); }
 
 std::string PathOf(const GameObject& go) {
     std::string path = go.Name();

@@ -1,7 +1,11 @@
 #include "engine/scenes/json_text.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/quoted_input.h"
 
 namespace apogee {
 namespace {
@@ -34,28 +38,60 @@ public:
     std::string m_reason;
 };
 
+// The token the library quotes ("last read: '...'") may be a whole unterminated string of the
+// file, megabytes long: the message keeps a short prefix of it.
+std::string CutLastRead(const std::string& reason) {
+    static constexpr std::string_view kLastRead = "last read: '";
+    const size_t at = reason.find(kLastRead);
+    if (at == std::string::npos) return ShortInput(reason, 200);
+    const size_t start = at + kLastRead.size();
+    const size_t end = reason.rfind('\'');
+    if (end == std::string::npos || end < start) return ShortInput(reason, 200);
+    return reason.substr(0, start) + ShortInput(std::string_view(reason).substr(start, end - start)) +
+           reason.substr(end);
+}
+
 // The library's text reads "[json.exception.parse_error.101] parse error at line 1, column 2:
 // syntax error while parsing value - ..."; keep what follows the position.
 std::string Reason(const std::string& what) {
     const size_t column = what.find("column ");
     const size_t colon = column == std::string::npos ? std::string::npos : what.find(": ", column);
-    if (colon != std::string::npos) return what.substr(colon + 2);
+    if (colon != std::string::npos) return CutLastRead(what.substr(colon + 2));
     const size_t bracket = what.find("] ");
-    return bracket == std::string::npos ? what : what.substr(bracket + 2);
+    return CutLastRead(bracket == std::string::npos ? what : what.substr(bracket + 2));
 }
 
 }  // namespace
 
-bool ReadTextFile(const std::string& path, std::string& out) {
+bool ReadTextFile(const std::string& path, std::string& out, std::string* problem) {
+    out.clear();
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
-    out.clear();
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-    const bool ok = !std::ferror(f);
+    struct stat st {};
+    std::string why;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "is not a regular file";
+    } else if (st.st_size > kMaxContentFileBytes) {
+        why = "is " + std::to_string(st.st_size) + " bytes, more than the " +
+              std::to_string(kMaxContentFileBytes / (1024LL * 1024)) + " MiB a content file may take";
+    } else {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+            out.append(buffer, n);
+            if (out.size() > static_cast<size_t>(kMaxContentFileBytes)) {
+                why = "grew past the " + std::to_string(kMaxContentFileBytes / (1024LL * 1024)) +
+                      " MiB a content file may take";
+                break;
+            }
+        }
+        if (why.empty() && std::ferror(f)) why = "cannot be read";
+    }
     std::fclose(f);
-    return ok;
+    if (why.empty()) return true;
+    out.clear();
+    if (problem) *problem = why;
+    return false;
 }
 
 bool FileExists(const std::string& path) {

@@ -8,8 +8,12 @@
 
 namespace apogee {
 
-// False when the file cannot be opened.
-bool ReadTextFile(const std::string& path, std::string& out);
+// Scenes and prefabs are a few kilobytes; a bigger file is refused rather than read into memory.
+inline constexpr long long kMaxContentFileBytes = 16LL * 1024 * 1024;
+
+// False when the file cannot be opened (`problem` untouched), or with `problem` set ("is not a
+// regular file", "is N bytes, more than the 16 MiB ...") when it is not read.
+bool ReadTextFile(const std::string& path, std::string& out, std::string* problem = nullptr);
 bool FileExists(const std::string& path);
 
 // False on malformed text, with `error` = "malformed JSON at line L, column C: <reason>".

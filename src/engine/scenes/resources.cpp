@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/quoted_input.h"
 #include "engine/engine.h"
 #include "engine/scenes/json_text.h"
 #include "engine/scenes/scene_loader.h"
@@ -18,8 +19,8 @@ void Resources::Clear() {
 
 GameObject& Resources::Add(std::string path, GameObject& prefab) {
     if (prefab.InScene()) {
-        m_engine.log().Error("Resources::Add-> \"" + path + "\": \"" + prefab.Name() +
-                             "\" is a scene object, not a template; it is not cached");
+        m_engine.log().Error("Resources::Add-> " + QuoteInput(path) + ": " + QuoteInput(prefab.Name()) +
+                             " is a scene object, not a template; it is not cached");
         return prefab;
     }
     Ref<GameObject>& slot = m_templates[std::string(Key(path))];
@@ -61,7 +62,7 @@ std::string Resources::PlainPathRule() {
 GameObject* Resources::LoadForContent(std::string_view pathView, ContentError& error) {
     if (!IsPlainPath(pathView)) {
         error.kind = ContentError::Kind::Invalid;
-        error.text = "prefab path \"" + std::string(pathView) + "\" is not a plain path below the asset folder (" +
+        error.text = "prefab path " + QuoteInput(pathView) + " is not a plain path below the asset folder (" +
                      PlainPathRule() + ")";
         error.origin = error.text;
         return nullptr;

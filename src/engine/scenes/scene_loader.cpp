@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/quoted_input.h"
 #include "engine/engine.h"
 #include "engine/objects/layers.h"
 #include "engine/scenes/component_registry.h"
@@ -20,6 +21,21 @@ constexpr std::string_view kObjectKeys[] = {"name",   "id",        "prefab",    
 constexpr const char* kObjectKeyList = "name, id, prefab, tag, layer, active, transform, components, children";
 // Deeper files are refused rather than risk the stack on hostile or broken content.
 constexpr int kMaxDepth = 128;
+// Prefabs inside prefabs multiply: ten copies of a prefab of ten copies of ... would build
+// billions of objects from a few small files. A file builds at most this many, copies included.
+constexpr size_t kMaxObjects = 100'000;
+
+size_t TreeSize(const GameObject& root) {
+    size_t count = 0;
+    std::vector<const Transform*> open{&root.transform()};
+    while (!open.empty()) {
+        const Transform* t = open.back();
+        open.pop_back();
+        ++count;
+        for (const Transform* child : t->Children()) open.push_back(child);
+    }
+    return count;
+}
 
 std::string Join(const std::string& parent, const std::string& name) {
     return parent.empty() ? name : parent + "/" + name;
@@ -36,13 +52,18 @@ std::string PathOf(const GameObject& go) {
     return path;
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+// Names, ids and references come from the file: a message shows a short prefix of each.
+std::string Quoted(const std::string& s) { return QuoteInput(s); }
+// Object and field paths join several names (up to the nesting limit): more room before the cut.
+constexpr size_t kPathBytes = 1024;
+// A file's name: the asset folder's paths are short; a scene name from a command line may not be.
+constexpr size_t kFileBytes = 200;
 
 // Builds the objects of one file as templates. Pass one makes every object and component
 // (so that references can point anywhere in the file); pass two reads the fields.
 class FileBuilder final : public FieldReader {
 public:
-    FileBuilder(Engine& engine, std::string file) : m_engine(engine), m_file(std::move(file)) {}
+    FileBuilder(Engine& engine, const std::string& file) : m_engine(engine), m_file(ShortInput(file, kFileBytes)) {}
 
     bool BuildScene(const Json& doc);
     GameObject* BuildPrefab(const Json& doc, const std::string& defaultName);
@@ -82,12 +103,13 @@ private:
     std::unordered_map<std::string, Target> m_ids;
     std::vector<PendingFields> m_pending;
     std::string m_origin;  // the innermost message when a prefab used here is bad
+    size_t m_objects = 0;  // objects built so far, prefab copies included
 };
 
 std::string FileBuilder::ErrorText() const {
     std::string text = m_file + ": ";
-    if (!ErrorObject().empty()) text += "object " + Quoted(ErrorObject()) + ", ";
-    if (!ErrorField().empty()) text += "field " + Quoted(ErrorField()) + ": ";
+    if (!ErrorObject().empty()) text += "object " + QuoteInput(ErrorObject(), kPathBytes) + ", ";
+    if (!ErrorField().empty()) text += "field " + QuoteInput(ErrorField(), kPathBytes) + ": ";
     return text + ErrorMessage();
 }
 
@@ -117,7 +139,7 @@ GameObject* FileBuilder::BuildPrefab(const Json& doc, const std::string& default
 bool FileBuilder::FailPrefab(const std::string& path, const ContentError& e) {
     switch (e.kind) {
         case ContentError::Kind::MissingFile:
-            return Fail("missing prefab " + Quoted(path) + " (" + path + ".json not found)");
+            return Fail("missing prefab " + Quoted(path) + " (" + ShortInput(path) + ".json not found)");
         case ContentError::Kind::Cycle:
             return Fail(e.text);
         case ContentError::Kind::Invalid:
@@ -190,6 +212,11 @@ GameObject* FileBuilder::BuildObject(const Json& d, GameObject* parent, const st
         go = &m_engine.CreateTemplate(named ? name : defaultName, parentTransform);
     }
     if (!parent) m_roots.push_back(go);
+    m_objects += prefabIt != d.end() ? TreeSize(*go) : 1;
+    if (m_objects > kMaxObjects) {
+        Fail("more than " + std::to_string(kMaxObjects) + " objects in one file (copies of prefabs included)");
+        return nullptr;
+    }
 
     if (const auto it = d.find("tag"); it != d.end()) {
         Scope scope(*this, "tag");
@@ -366,8 +393,13 @@ bool FileBuilder::ResolveReference(const Json& value, const TypeInfo* component,
 bool SceneLoader::LoadScene(Engine& engine, const std::string& name) {
     const std::string file = "scenes/" + name + ".json";
     std::string text;
-    if (!ReadTextFile(engine.AssetRoot() + "/" + file, text)) {
-        engine.log().Error("SceneLoader::LoadScene-> no scene " + Quoted(name) + " (" + file + " not found)");
+    std::string problem;
+    if (!ReadTextFile(engine.AssetRoot() + "/" + file, text, &problem)) {
+        if (problem.empty())
+            engine.log().Error("SceneLoader::LoadScene-> no scene " + Quoted(name) + " (" +
+                               ShortInput(file, kFileBytes) + " not found)");
+        else
+            engine.log().Error("SceneLoader::LoadScene-> " + ShortInput(file, kFileBytes) + " " + problem);
         return false;
     }
     return LoadSceneText(engine, file, text);
@@ -378,7 +410,7 @@ bool SceneLoader::LoadSceneText(Engine& engine, std::string_view fileView, std::
     Json doc;
     std::string why;
     if (!ParseJsonText(text, doc, why)) {
-        engine.log().Error("SceneLoader::LoadScene-> " + file + ": " + why);
+        engine.log().Error("SceneLoader::LoadScene-> " + ShortInput(file, kFileBytes) + ": " + why);
         return false;
     }
     FileBuilder builder(engine, file);
@@ -394,16 +426,24 @@ bool SceneLoader::LoadSceneText(Engine& engine, std::string_view fileView, std::
 GameObject* SceneLoader::LoadPrefab(Engine& engine, const std::string& path, ContentError& error) {
     const std::string file = path + ".json";
     std::string text;
-    if (path.empty() || !ReadTextFile(engine.AssetRoot() + "/" + file, text)) {
+    std::string problem;
+    const bool read = !path.empty() && ReadTextFile(engine.AssetRoot() + "/" + file, text, &problem);
+    if (!read && !problem.empty()) {
+        error.kind = ContentError::Kind::Invalid;
+        error.text = ShortInput(file, kFileBytes) + " " + problem;
+        error.origin = error.text;
+        return nullptr;
+    }
+    if (!read) {
         error.kind = ContentError::Kind::MissingFile;
-        error.text = "no prefab " + Quoted(path) + " (" + file + " not found)";
+        error.text = "no prefab " + Quoted(path) + " (" + ShortInput(file, kFileBytes) + " not found)";
         error.origin = error.text;
         return nullptr;
     }
     Json doc;
     std::string why;
     if (!ParseJsonText(text, doc, why)) {
-        error.text = file + ": " + why;
+        error.text = ShortInput(file, kFileBytes) + ": " + why;
         error.origin = error.text;
         return nullptr;
     }

@@ -2,6 +2,7 @@
 // Small services the platform provides to the game: haptic taps, the system browser and the
 // analytics transport. The headless defaults record what was asked so tests can read it.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,7 @@ struct AnalyticsReport {
     std::string event;  // e.g. "level_start"
     std::string level;  // level as text, empty for app events
     int attempt = 0;
+    int64_t playMs = 0;  // a level's play time, first touch to finish, on its complete or fail
 };
 
 class Analytics {

@@ -1,4 +1,5 @@
 // Field descriptions of the UI components, for scene files and cloning.
+#include "engine/core/quoted_input.h"
 #include "engine/scenes/component_registry.h"
 #include "engine/scenes/fields.h"
 #include "engine/ui/canvas.h"
@@ -19,7 +20,7 @@ struct IconCodec : PlainCopy<UiIcon> {
         std::string name;
         if (!field_json::ReadString(j, name, r)) return false;
         const UiIcon icon = IconFromName(name);
-        if (icon == UiIcon::None && name != "none") return r.Fail("unknown icon \"" + name + "\"");
+        if (icon == UiIcon::None && name != "none") return r.Fail("unknown icon " + QuoteInput(name));
         out = icon;
         return true;
     }

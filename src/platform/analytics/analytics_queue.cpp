@@ -46,16 +46,44 @@ std::string UtcStamp() {
     return text;
 }
 
-// Opens the file and makes sure it is a queue; false with the reason otherwise (db closed).
-bool OpenDb(const std::string& path, sqlite3*& db, std::string& reason) {
+// False for the answers that say the disk or the moment is the trouble (full, read-only, busy or
+// locked, an I/O error, a file that cannot be opened now, no memory): the file is fine and stays.
+// Anything else (SQLITE_CORRUPT, SQLITE_NOTADB, an unsupported format or schema) is about the
+// file itself.
+bool IsCorrupt(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_NOMEM:
+        case SQLITE_INTERRUPT:
+        case SQLITE_PROTOCOL:
+        case SQLITE_OK:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Opens the file and makes sure it is a queue; false with the reason otherwise (db closed), and
+// `corrupt` set when SQLite says the file is damaged or not a database.
+bool OpenDb(const std::string& path, sqlite3*& db, std::string& reason, bool& corrupt) {
     db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-        SQLITE_OK) {
+    corrupt = false;
+    if (const int rc = sqlite3_open_v2(path.c_str(), &db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        rc != SQLITE_OK) {
         reason = db ? sqlite3_errmsg(db) : "out of memory";
+        corrupt = db && IsCorrupt(sqlite3_extended_errcode(db));
         sqlite3_close(db);
         db = nullptr;
         return false;
     }
+    sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
     char* message = nullptr;
     bool ok = sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &message) ==
@@ -63,11 +91,22 @@ bool OpenDb(const std::string& path, sqlite3*& db, std::string& reason) {
     if (ok) {
         // A file that is not an SQLite database fails here, as does a damaged one.
         Stmt check;
-        ok = check.Prepare(db, "PRAGMA quick_check") && sqlite3_step(check.get()) == SQLITE_ROW &&
-             std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))) == "ok";
-        if (!ok && !message) reason = "the database is damaged";
+        const bool stepped = check.Prepare(db, "PRAGMA quick_check") && sqlite3_step(check.get()) == SQLITE_ROW;
+        ok = stepped && std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0))) == "ok";
+        // A check that ran and found damage; one that could not run says why in the error code.
+        if (stepped && !ok) {
+            reason = "the database is damaged";
+            corrupt = true;
+        } else if (!stepped) {
+            corrupt = IsCorrupt(sqlite3_extended_errcode(db));
+        }
+    } else {
+        corrupt = IsCorrupt(sqlite3_extended_errcode(db));
     }
-    if (ok) ok = sqlite3_exec(db, kSchema, nullptr, nullptr, &message) == SQLITE_OK;
+    if (ok) {
+        ok = sqlite3_exec(db, kSchema, nullptr, nullptr, &message) == SQLITE_OK;
+        if (!ok) corrupt = IsCorrupt(sqlite3_extended_errcode(db));
+    }
     if (!ok) {
         if (message) reason = message;
         if (reason.empty()) reason = sqlite3_errmsg(db);
@@ -89,18 +128,23 @@ std::unique_ptr<AnalyticsQueue> AnalyticsQueue::Open(const std::string& path, An
                                                      std::string* error) {
     // A file can pass the checks of OpenDb and still hold tables the statements cannot use (a
     // damaged schema): that too is a file that is not a usable queue.
-    auto attempt = [&](std::string& reason) -> std::unique_ptr<AnalyticsQueue> {
+    auto attempt = [&](std::string& reason, bool& corrupt) -> std::unique_ptr<AnalyticsQueue> {
         sqlite3* db = nullptr;
-        if (!OpenDb(path, db, reason)) return nullptr;
+        if (!OpenDb(path, db, reason, corrupt)) return nullptr;
         std::unique_ptr<AnalyticsQueue> queue(new AnalyticsQueue(db, path, limits));
         if (queue->Prepare()) return queue;
         reason = queue->m_lastError;
+        // Tables the statements cannot use: a schema that is not the queue's.
+        corrupt = true;
         return nullptr;
     };
     std::string reason;
-    if (auto queue = attempt(reason)) return queue;
+    bool corrupt = false;
+    if (auto queue = attempt(reason, corrupt)) return queue;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
+    if (!corrupt || !std::filesystem::exists(path, ec)) {
+        // A full or read-only disk, a locked file: the records in it are fine and stay where they
+        // are; the caller keeps reports in memory and tries again later.
         if (error) *error = "cannot open " + path + ": " + reason;
         return nullptr;
     }
@@ -109,7 +153,8 @@ std::unique_ptr<AnalyticsQueue> AnalyticsQueue::Open(const std::string& path, An
     std::filesystem::rename(path, aside, ec);
     for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(path + suffix, ec);
     std::string again;
-    auto queue = attempt(again);
+    bool againCorrupt = false;
+    auto queue = attempt(again, againCorrupt);
     if (!queue) {
         if (error) *error = "cannot open " + path + ": " + again;
         return nullptr;
@@ -166,6 +211,13 @@ bool AddMeta(const Stmt& st, const char* key, int64_t delta) {
     return StepDone(st);
 }
 }  // namespace
+
+bool AnalyticsQueue::AddDropped(int64_t count) {
+    if (count <= 0) return true;
+    const bool ok = AddMeta(m_st->addMeta, "dropped", count);
+    if (!ok) m_lastError = sqlite3_errmsg(m_db);
+    return ok;
+}
 
 bool AnalyticsQueue::Push(std::string_view record) {
     Statements& s = *m_st;

@@ -32,9 +32,12 @@ struct AnalyticsQueueLimits {
 class AnalyticsQueue {
 public:
     // Opens (creating it and its tables when new) the database at `path`; null with `error` set
-    // when it cannot be opened. A file that is not a usable queue is set aside (renamed to
-    // <path>.corrupt-<UTC time>) and a fresh one started; `error` then says so, and the result is
-    // not null.
+    // when it cannot be opened: a full or read-only disk, a busy or locked file leave the file as
+    // it is (its records are fine; try again later). Only a file SQLite reports as damaged or not
+    // a database (SQLITE_CORRUPT, SQLITE_NOTADB, a format or schema it cannot use, or one without
+    // the queue's tables) is set aside
+    // (renamed to <path>.corrupt-<UTC time>) and a fresh one started; `error` then says so, and the
+    // result is not null.
     static std::unique_ptr<AnalyticsQueue> Open(const std::string& path, AnalyticsQueueLimits limits,
                                                 std::string* error);
     ~AnalyticsQueue();
@@ -44,6 +47,8 @@ public:
     // Appends one record (trimming the oldest past the cap) in one transaction; false when it was
     // not committed (the disk is full, the file went away): then nothing changed.
     bool Push(std::string_view record);
+    // Counts `count` more records as let go (ones held in memory while the disk was full).
+    bool AddDropped(int64_t count);
 
     struct Batch {
         int64_t lastId = 0;  // the newest row in the batch

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "platform/analytics/install_id.h"
 #include "platform/file_settings_store.h"
 
 namespace apogee {
@@ -21,35 +22,80 @@ NativeAnalytics::NativeAnalytics(NativeAnalyticsDef def)
     : m_def(std::move(def)),
       m_session(m_def.session.empty() ? analytics::NewSessionId() : m_def.session),
       m_build(m_def.build.empty() ? analytics::BuildVersion() : m_def.build),
+      m_version(m_def.version.empty() ? analytics::AppVersion() : m_def.version),
+      m_os(m_def.os.empty() ? analytics::CoarseOs() : m_def.os),
+      m_lang(m_def.lang.empty() ? analytics::UiLanguageFromEnvironment() : m_def.lang),
       m_sink(std::move(m_def.log)) {
-    const std::string folder = m_def.folder.empty() ? FileSettingsStore::DefaultFolder() : m_def.folder;
-    if (folder.empty()) {
-        Emit(LogLevel::Warning, "Analytics: no data folder is known (HOME is not set); reports are not kept");
-    } else {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        m_path = (std::filesystem::path(folder) / m_def.fileName).string();
-        std::string error;
-        m_queue = AnalyticsQueue::Open(m_path, m_def.limits, &error);
-        if (!error.empty()) Emit(LogLevel::Warning, "Analytics: " + error + (m_queue ? "" : "; reports are not kept"));
-    }
     if (!m_def.url.empty()) {
         if (analytics::IsCollectorUrl(m_def.url))
             m_url = m_def.url;
         else
             Emit(LogLevel::Warning, analytics::RefusedUrlLine(m_def.url));
     }
-    if (m_queue && !m_url.empty()) {
-        std::string error;
-        m_upload = AnalyticsQueue::Open(m_path, m_def.limits, &error);
-        if (m_upload) {
-            // Records of earlier runs wait too: the first round goes at once.
-            m_pending = true;
-            m_worker = std::thread([this] { Work(); });
+    const std::string folder = m_def.folder.empty() ? FileSettingsStore::DefaultFolder() : m_def.folder;
+    bool firstOpen = false;
+    if (folder.empty()) {
+        Emit(LogLevel::Warning, "Analytics: no data folder is known (HOME is not set); reports are not kept");
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        m_path = (std::filesystem::path(folder) / m_def.fileName).string();
+        if (m_def.install.empty()) {
+            const InstallId install = LoadOrCreateInstallId(folder);
+            m_install = install.id;
+            firstOpen = install.created;
         } else {
-            Emit(LogLevel::Warning, "Analytics: the uploader cannot open its queue: " + error);
+            m_install = m_def.install;
         }
+        OpenQueue(true);
     }
+    if (firstOpen) Report({.sdk = "app", .event = "first_open"});
+}
+
+bool NativeAnalytics::OpenQueue(bool warn) {
+    if (m_queue) return true;
+    std::string error;
+    m_queue = AnalyticsQueue::Open(m_path, m_def.limits, &error);
+    m_nextReopen = Clock::now() + Seconds(m_def.reopenSeconds);
+    if (!error.empty() && (warn || m_queue))
+        Emit(LogLevel::Warning,
+             "Analytics: " + error + (m_queue ? "" : "; reports wait in memory until it can be opened"));
+    if (m_queue) StartWorker();
+    return m_queue != nullptr;
+}
+
+void NativeAnalytics::StartWorker() {
+    if (m_url.empty() || m_worker.joinable()) return;
+    std::string error;
+    m_upload = AnalyticsQueue::Open(m_path, m_def.limits, &error);
+    if (m_upload) {
+        // Records of earlier runs wait too: the first round goes at once.
+        m_pending = true;
+        m_worker = std::thread([this] { Work(); });
+    } else {
+        Emit(LogLevel::Warning, "Analytics: the uploader cannot open its queue: " + error);
+    }
+}
+
+void NativeAnalytics::KeepInMemory(std::string record) {
+    m_memoryBytes += static_cast<int64_t>(record.size());
+    m_memory.push_back(std::move(record));
+    while (!m_memory.empty() &&
+           (static_cast<int64_t>(m_memory.size()) > m_def.limits.maxEvents || m_memoryBytes > m_def.limits.maxBytes)) {
+        m_memoryBytes -= static_cast<int64_t>(m_memory.front().size());
+        m_memory.pop_front();
+        ++m_memoryDropped;
+    }
+}
+
+bool NativeAnalytics::DrainMemory() {
+    while (!m_memory.empty()) {
+        if (!m_queue->Push(m_memory.front())) return false;
+        m_memoryBytes -= static_cast<int64_t>(m_memory.front().size());
+        m_memory.pop_front();
+    }
+    if (m_memoryDropped && m_queue->AddDropped(m_memoryDropped)) m_memoryDropped = 0;
+    return true;
 }
 
 std::unique_ptr<NativeAnalytics> NativeAnalytics::ForProgram(const std::string* urlOption, std::string platform) {
@@ -98,19 +144,42 @@ NativeAnalytics::~NativeAnalytics() {
         m_worker.join();
     }
     m_upload.reset();
+    // A last try for what waits in memory; what the disk still refuses is lost, and said so.
+    if (!m_memory.empty() && !m_path.empty()) {
+        m_url.clear();  // the worker has ended: none is started again
+        OpenQueue(false);
+        if (!m_queue || !DrainMemory())
+            Emit(LogLevel::Warning, "Analytics: " + std::to_string(m_memory.size()) +
+                                        " reports could not be written to " + m_path +
+                                        " before quitting; they are lost");
+    }
     m_queue.reset();
     DeliverLog();
 }
 
 void NativeAnalytics::Report(const AnalyticsReport& report) {
     DeliverLog();
-    const AnalyticsRecord record =
-        AnalyticsRecord::From(report, m_session, ++m_seq, analytics::NowUtcMs(), m_build, m_def.platform);
-    if (!m_queue || !m_queue->Push(record.ToJson())) {
-        if (m_queue && !m_pushFailReported)
+    AnalyticsRecord::Context context;
+    context.session = m_session;
+    context.build = m_build;
+    context.platform = m_def.platform;
+    context.install = m_install;
+    context.version = m_version;
+    context.os = m_os;
+    context.lang = m_lang;
+    const AnalyticsRecord record = AnalyticsRecord::From(report, context, ++m_seq, analytics::NowUtcMs());
+    if (m_path.empty()) return;  // no data folder: nowhere to keep it (said at start)
+    if (!m_queue && Clock::now() >= m_nextReopen) OpenQueue(false);
+    const bool queued = m_queue && DrainMemory() && m_queue->Push(record.ToJson());
+    if (!queued) {
+        // The disk is full, read-only or locked: the record waits in memory, in order, for the
+        // next report that finds the disk working.
+        if (!m_pushFailReported)
             Emit(LogLevel::Warning, "Analytics: a report could not be queued in " + m_path + " (" +
-                                        m_queue->LastError() + "); it is lost");
-        m_pushFailReported = m_queue != nullptr;
+                                        (m_queue ? m_queue->LastError() : std::string("the queue is not open")) +
+                                        "); reports wait in memory until it works");
+        m_pushFailReported = true;
+        KeepInMemory(record.ToJson());
         DeliverLog();
         return;
     }
@@ -189,20 +258,42 @@ NativeAnalytics::Send NativeAnalytics::Round(HttpPoster& poster, double timeoutS
             ++m_delivered;
             continue;
         }
-        if (result.status >= 400 && result.status < 500) {
-            // The collector will never take this batch: keeping it would block every later one.
-            Emit(LogLevel::Warning, "Analytics: the collector refused a batch of " +
-                                        std::to_string(batch.records.size()) + " events (HTTP " +
-                                        std::to_string(result.status) + "); the batch is dropped");
-            if (!m_upload->Remove(batch)) return Send::Failed;
+        if (result.status == 400 || result.status == 413) {
+            // Something in the batch will never be taken: send its records one at a time, so only
+            // the one refused goes.
+            const Send singles = SendOneByOne(poster, timeoutSeconds, batch.records.size());
+            if (singles == Send::Failed) return Send::Failed;
             continue;
         }
+        // 401/403/404 (a collector set up wrong), 408, 429, 5xx and no answer: the batch stays and
+        // the next round waits longer; a misconfigured collector must not eat the records.
         if (m_failures == 0) {
             const std::string why = result.status ? "HTTP " + std::to_string(result.status) : result.error;
-            Emit(LogLevel::Info, "Analytics: the collector did not take a batch (" + why + "); it stays queued");
+            Emit(result.status == 401 || result.status == 403 ? LogLevel::Warning : LogLevel::Info,
+                 "Analytics: the collector did not take a batch (" + why + "); it stays queued");
         }
         return Send::Failed;
     }
+}
+
+NativeAnalytics::Send NativeAnalytics::SendOneByOne(HttpPoster& poster, double timeoutSeconds, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        AnalyticsQueue::Batch one;
+        if (!m_upload->Peek(1, one)) return Send::Failed;
+        if (one.records.empty()) return Send::Sent;
+        const HttpResult result =
+            poster.Post(m_url, analytics::BatchJson(one.records, one.dropped), timeoutSeconds, &m_abortAt);
+        if (result.status == 400 || result.status == 413) {
+            Emit(LogLevel::Warning, "Analytics: the collector refused a record (HTTP " + std::to_string(result.status) +
+                                        "); that record is dropped: " + one.records[0].substr(0, 200));
+        } else if (result.status < 200 || result.status >= 300) {
+            return Send::Failed;
+        }
+        if (!m_upload->Remove(one)) return Send::Failed;
+        std::lock_guard lock(m_mutex);
+        if (result.status < 300) ++m_delivered;
+    }
+    return Send::Sent;
 }
 
 void NativeAnalytics::Work() {

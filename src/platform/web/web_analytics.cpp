@@ -12,6 +12,11 @@ extern "C" {
 char* apogee_analytics_page_url(const char* parameter, const char* attribute);
 void apogee_analytics_install(const char* key, const char* url, double maxEvents, double maxBytes, int batchEvents,
                               int schema, double intervalMs, double maxBackoffMs);
+// The browser's install id (malloc'd; made and kept in localStorage when there is none, then
+// `created` is 1), coarse OS name and UI language.
+char* apogee_analytics_install_id(const char* key, int* created);
+char* apogee_analytics_os();
+char* apogee_analytics_language();
 void apogee_analytics_push(const char* record);
 void apogee_analytics_flush();
 }
@@ -27,8 +32,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void apogee_web_analytics_line(int level, const 
 
 namespace apogee::web {
 
+namespace {
+std::string Take(char* text) {
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+}  // namespace
+
 WebAnalytics::WebAnalytics(EngineLog* log) : m_log(log), m_session(analytics::NewSessionId()) {
     g_analytics = this;
+    int created = 0;
+    m_install = Take(apogee_analytics_install_id(kInstallKey, &created));
+    m_os = Take(apogee_analytics_os());
+    m_lang = analytics::LanguageTag(Take(apogee_analytics_language()));
     std::string url = analytics::BuiltInCollectorUrl();
     if (char* fromPage = apogee_analytics_page_url(kQueryParameter, kPageAttribute)) {
         url = fromPage;
@@ -40,10 +57,14 @@ WebAnalytics::WebAnalytics(EngineLog* log) : m_log(log), m_session(analytics::Ne
         else
             Line(LogLevel::Warning, analytics::RefusedUrlLine(url));
     }
-    apogee_analytics_install(kStorageKey, m_url.c_str(), static_cast<double>(analytics::kMaxQueuedEvents),
+    // This page's own queue: another tab of the same site keeps its own, and adopts this one once
+    // this page is gone.
+    const std::string key = std::string(kStorageKey) + "." + m_session;
+    apogee_analytics_install(key.c_str(), m_url.c_str(), static_cast<double>(analytics::kMaxQueuedEvents),
                              static_cast<double>(analytics::kMaxQueuedBytes), analytics::kMaxBatchEvents,
                              analytics::kBatchSchema, analytics::kRoundIntervalSeconds * 1000,
                              analytics::kMaxBackoffSeconds * 1000);
+    if (created) Report({.sdk = "app", .event = "first_open"});
 }
 
 WebAnalytics::~WebAnalytics() {
@@ -64,8 +85,15 @@ void WebAnalytics::Line(LogLevel level, std::string text) {
 }
 
 void WebAnalytics::Report(const AnalyticsReport& report) {
-    const AnalyticsRecord record =
-        AnalyticsRecord::From(report, m_session, ++m_seq, analytics::NowUtcMs(), analytics::BuildVersion(), "web");
+    AnalyticsRecord::Context context;
+    context.session = m_session;
+    context.build = analytics::BuildVersion();
+    context.platform = "web";
+    context.install = m_install;
+    context.version = analytics::AppVersion();
+    context.os = m_os;
+    context.lang = m_lang;
+    const AnalyticsRecord record = AnalyticsRecord::From(report, context, ++m_seq, analytics::NowUtcMs());
     apogee_analytics_push(record.ToJson().c_str());
 }
 

@@ -1,13 +1,16 @@
 // The browser side of the web analytics backend (web_analytics.h): the localStorage queue and
-// the uploader. Linked with --js-library. The queue is one item holding
+// the uploader. Linked with --js-library. Each page keeps its own queue, the item
+// "apogee.analytics.<session>" holding
 //   {"v":1,"next":<id of the next record>,"dropped":<count>,"events":[[<id>,"<record text>"],...]}
 // kept in memory and written through on every change (setItem replaces it whole, so a page killed
-// at any moment leaves the old or the new queue, never half of one).
+// at any moment leaves the old or the new queue, never half of one). Two tabs of the site never
+// write the same item; web_analytics_tabs.js takes over the queues of tabs that are gone.
 
 mergeInto(LibraryManager.library, {
     $apogeeAnalytics__deps: ['$stringToNewUTF8', 'free'],
     $apogeeAnalytics: {
         key: "",
+        prefix: "",  // the queues' common name; each page's is prefix + "." + session
         url: "",
         maxEvents: 0,
         maxBytes: 0,
@@ -29,6 +32,9 @@ mergeInto(LibraryManager.library, {
         // A batch carrying the drop count is unanswered: later ones carry 0, so a count taken off
         // by one answer is never taken off twice.
         dropCarried: false,
+        // After a 400 or 413, this many records go one per request, so only one refused alone
+        // is dropped.
+        singles: 0,
 
         line: function (level, text) {
             var p = stringToNewUTF8(text);
@@ -49,16 +55,8 @@ mergeInto(LibraryManager.library, {
             }
             return n;
         },
-        load: function () {
-            var a = apogeeAnalytics, text = null;
-            a.queue = {v: 1, next: 1, dropped: 0, events: []};
-            try {
-                text = window.localStorage.getItem(a.key);
-            } catch (e) {
-                a.storageRefused("read");
-                return;
-            }
-            if (text === null) return;
+        // The queue a stored text holds, or null when it is not one.
+        parseQueue: function (text) {
             var q = null;
             try {
                 q = JSON.parse(text);
@@ -76,13 +74,26 @@ mergeInto(LibraryManager.library, {
                 }
                 valid = valid && q.next > last;
             }
-            if (!valid) {
+            return valid ? {v: 1, next: q.next, dropped: q.dropped, events: q.events} : null;
+        },
+        load: function () {
+            var a = apogeeAnalytics, text = null;
+            a.queue = {v: 1, next: 1, dropped: 0, events: []};
+            try {
+                text = window.localStorage.getItem(a.key);
+            } catch (e) {
+                a.storageRefused("read");
+                return;
+            }
+            if (text === null) return;
+            var q = a.parseQueue(text);
+            if (!q) {
                 a.line(1, "Analytics: the queue in localStorage item \"" + a.key +
                     "\" is not readable; it is replaced by an empty one");
                 a.save();
                 return;
             }
-            a.queue = {v: 1, next: q.next, dropped: q.dropped, events: q.events};
+            a.queue = q;
             for (var j = 0; j < q.events.length; j++) a.bytes += a.utf8Length(q.events[j][1]);
             if (a.trim()) a.save();
         },
@@ -178,8 +189,11 @@ mergeInto(LibraryManager.library, {
         round: function () {
             var a = apogeeAnalytics;
             if (a.inFlight || !a.url) return;
-            var b = a.batch(a.batchEvents, Infinity, 0);
-            if (!b) return;
+            var b = a.batch(a.singles > 0 ? 1 : a.batchEvents, Infinity, 0);
+            if (!b) {
+                a.singles = 0;
+                return;
+            }
             if (typeof fetch !== "function") {
                 // No answer can be read without fetch: a batch the browser took counts as sent.
                 if (a.beacon(b.body)) a.remove(b);
@@ -199,25 +213,37 @@ mergeInto(LibraryManager.library, {
             var a = apogeeAnalytics;
             if (status >= 200 && status < 300) {
                 a.remove(b);
-            } else if (status >= 400 && status < 500) {
-                // The collector will never take this batch: keeping it would block every later one.
-                a.line(1, "Analytics: the collector refused a batch of " + b.count + " events (HTTP " + status +
-                    "); the batch is dropped");
-                a.remove(b);
+                if (a.singles > 0) a.singles -= b.count;
+            } else if (status === 400 || status === 413) {
+                if (b.count > 1) {
+                    // Something in the batch will never be taken: its records go one at a time.
+                    if (b.dropped > 0) a.dropCarried = false;
+                    a.singles = b.count;
+                } else {
+                    var text = "";
+                    for (var i = 0; i < a.queue.events.length; i++)
+                        if (a.queue.events[i][0] === b.lastId) text = a.queue.events[i][1];
+                    a.line(1, "Analytics: the collector refused a record (HTTP " + status +
+                        "); that record is dropped: " + text.slice(0, 200));
+                    a.remove(b);
+                    if (a.singles > 0) a.singles--;
+                }
             } else {
-                a.failed("HTTP " + status, b);
+                // 401/403/404 (a collector set up wrong), 408, 429, 5xx: the batch stays, the next
+                // round waits longer; a misconfigured collector must not eat the records.
+                a.failed("HTTP " + status, b, status === 401 || status === 403 ? 1 : 0);
                 return;
             }
             a.failures = 0;
-            a.nextRoundAt = Date.now() + a.intervalMs;
+            a.nextRoundAt = a.singles > 0 ? 0 : Date.now() + a.intervalMs;
             if (a.queue.events.length > 0 && !a.timer) a.round();
         },
         // `b`: the batch that was not taken (its drop count is free to travel again).
-        failed: function (why, b) {
+        failed: function (why, b, level) {
             var a = apogeeAnalytics;
             if (b && b.dropped > 0) a.dropCarried = false;
             if (a.failures === 0)
-                a.line(0, "Analytics: the collector did not take a batch (" + why + "); it stays queued");
+                a.line(level || 0, "Analytics: the collector did not take a batch (" + why + "); it stays queued");
             a.failures++;
             a.nextRoundAt = Date.now() + Math.min(a.maxBackoffMs, a.intervalMs * Math.pow(2, Math.min(a.failures, 30)));
             a.schedule();
@@ -253,7 +279,7 @@ mergeInto(LibraryManager.library, {
                 return;
             }
             request.then(function (r) {
-                if (r.status >= 200 && r.status < 500) a.answer(b, r.status);
+                if (r.status >= 200 && r.status < 300) a.answer(b, r.status);
                 else if (b.dropped > 0) a.dropCarried = false;
             }, viaBeacon);
         },
@@ -273,10 +299,11 @@ mergeInto(LibraryManager.library, {
         return url === null ? 0 : stringToNewUTF8(url);
     },
 
-    apogee_analytics_install__deps: ['$apogeeAnalytics'],
+    apogee_analytics_install__deps: ['$apogeeAnalytics', '$apogeeAnalyticsTabs'],
     apogee_analytics_install: function (key, url, maxEvents, maxBytes, batchEvents, schema, intervalMs, maxBackoffMs) {
         var a = apogeeAnalytics;
         a.key = UTF8ToString(key);
+        a.prefix = a.key.slice(0, a.key.lastIndexOf("."));
         a.url = UTF8ToString(url);
         a.maxEvents = maxEvents;
         a.maxBytes = maxBytes;
@@ -285,6 +312,23 @@ mergeInto(LibraryManager.library, {
         a.intervalMs = intervalMs;
         a.maxBackoffMs = maxBackoffMs;
         a.load();
+        // Alive from now: the lock first, so another page that sees the heartbeat sees the lock.
+        try {
+            if (typeof navigator !== "undefined" && navigator.locks && typeof navigator.locks.request === "function")
+                navigator.locks.request(apogeeAnalyticsTabs.ownerLock(a.key), function () {
+                    return new Promise(function () {});
+                }).catch(function () {});
+        } catch (e) {
+        }
+        var tabs = apogeeAnalyticsTabs;
+        tabs.beat();
+        setInterval(function () {
+            tabs.beat();
+            tabs.adoptOrphans();
+        }, tabs.beatMs);
+        tabs.adoptOrphans();
+        // For tests and a look from the console: which item is this page's queue.
+        window.apogeeAnalyticsQueueKey = a.key;
         var hidden = function () {
             a.sendNow();
         };
@@ -296,6 +340,48 @@ mergeInto(LibraryManager.library, {
         // Records of earlier visits wait too: the first round goes at once.
         a.nextRoundAt = 0;
         a.schedule();
+    },
+
+    apogee_analytics_install_id__deps: ['$stringToNewUTF8'],
+    apogee_analytics_install_id: function (key, created) {
+        // Kept as a JSON string ("\"<hex>\""): the settings store shares the "apogee." prefix and
+        // reads any item that starts with a digit as a number.
+        var k = UTF8ToString(key), id = null;
+        try {
+            id = JSON.parse(window.localStorage.getItem(k));
+        } catch (e) {
+            id = null;
+        }
+        if (typeof id !== "string" || !/^[0-9a-f]{32}$/.test(id)) {
+            var bytes = new Uint8Array(16);
+            crypto.getRandomValues(bytes);
+            id = "";
+            for (var i = 0; i < 16; i++) id += (bytes[i] < 16 ? "0" : "") + bytes[i].toString(16);
+            try {
+                window.localStorage.setItem(k, JSON.stringify(id));
+            } catch (e) {
+            }
+            HEAP32[created >> 2] = 1;
+        }
+        return stringToNewUTF8(id);
+    },
+
+    apogee_analytics_os__deps: ['$stringToNewUTF8'],
+    apogee_analytics_os: function () {
+        var ua = navigator.userAgent || "";
+        var p = (navigator.userAgentData && navigator.userAgentData.platform) || navigator.platform || "";
+        var os = "other";
+        if (/android/i.test(ua) || /android/i.test(p)) os = "android";
+        else if (/iphone|ipad|ipod/i.test(ua) || (/mac/i.test(p) && navigator.maxTouchPoints > 1)) os = "ios";
+        else if (/mac/i.test(p)) os = "macos";
+        else if (/win/i.test(p)) os = "windows";
+        else if (/linux/i.test(p) || /linux/i.test(ua)) os = "linux";
+        return stringToNewUTF8(os);
+    },
+
+    apogee_analytics_language__deps: ['$stringToNewUTF8'],
+    apogee_analytics_language: function () {
+        return stringToNewUTF8(String(navigator.language || ""));
     },
 
     apogee_analytics_push__deps: ['$apogeeAnalytics'],

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "engine/scenes/resources.h"
 #include "engine/scenes/scene_loader.h"
 #include "harness/harness.h"
+#include "harness/temp_folder.h"
 
 namespace apogee {
 namespace {
@@ -174,6 +178,27 @@ const BadScene kBadScenes[] = {
                  return text;
              }() +
              R"(...")")},
+    // A megabyte of text anywhere in a file is quoted by a short prefix only.
+    {"a megabyte-long unterminated string", R"({"objects": [{"name": ")" + std::string(1 << 20, 'n'),
+     "malformed JSON at line 1, column 1048599: syntax error while parsing value - invalid string: missing closing "
+     "quote; last read: '\"" +
+         std::string(63, 'n') + "...'"},
+    {"a megabyte-long unknown key", Objects(R"({"name": "Root", ")" + std::string(1 << 20, 'k') + R"(": 1})"),
+     At("Root", std::string(1024, 'k') + "...",
+        "unknown key (object keys: name, id, prefab, tag, layer, active, transform, components, children)")},
+    {"a megabyte-long object name",
+     Objects(R"({"name": ")" + std::string(1 << 20, 'r') +
+             R"(", "components": [{"type": "FieldProbe", "speed": "x"}]})"),
+     At(std::string(1024, 'r') + "...", "FieldProbe.speed", R"(expected a number, got "x")")},
+    {"a megabyte-long layer name", Objects(R"({"name": "Root", "layer": ")" + std::string(1 << 20, 'l') + R"("})"),
+     At("Root", "layer",
+        "unknown layer \"" + std::string(64, 'l') +
+            "...\" (known: Default, TransparentFX, Ignore Raycast, Water, "
+            "MinRocket)")},
+    {"a megabyte-long reference", OnRoot(R"("type": "RefProbe", "object": "#)" + std::string(1 << 20, 'i') + "\""),
+     At("Root", "RefProbe.object",
+        "dangling reference \"#" + std::string(63, 'i') + "...\": no id \"" + std::string(64, 'i') +
+            "...\" in this file")},
     {"maxParticles at INT_MAX", OnRoot(R"("type": "ParticleSystem", "settings": {"maxParticles": 2147483647})"),
      At("Root", "ParticleSystem.settings.maxParticles", "2147483647 is out of range (0 to 100000)")},
     {"negative maxParticles", OnRoot(R"("type": "ParticleSystem", "settings": {"maxParticles": -1})"),
@@ -296,6 +321,38 @@ TEST(SceneErrorsOnDisk, AFailedSceneLoadLeavesOnlyTheSurvivors) {
     std::vector<GameObject*> roots;
     h->RootObjects(roots);
     EXPECT_EQ(roots, (std::vector<GameObject*>{&keeper}));
+}
+
+TEST(SceneErrorsOnDisk, AFileThatIsNotRegularOrTooBigIsRefusedUnread) {
+    test::TempFolder root("apogee-content");
+    std::filesystem::create_directories(root / "scenes/Folder.json");
+    std::filesystem::create_directories(root / "Items/Folder.json");
+    for (const char* big : {"scenes/Huge.json", "Items/Huge.json"}) {
+        std::filesystem::create_directories(std::filesystem::path(root / big).parent_path());
+        std::ofstream(root / big).close();
+        std::filesystem::resize_file(root / big, 300'000'000);  // sparse: no disk space taken
+    }
+    struct Case {
+        const char* name;
+        std::function<void(Engine&)> load;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a folder as a scene", [](Engine& e) { e.LoadSceneNow("Folder"); },
+         "SceneLoader::LoadScene-> scenes/Folder.json is not a regular file"},
+        {"300 MB as a scene", [](Engine& e) { e.LoadSceneNow("Huge"); },
+         "SceneLoader::LoadScene-> scenes/Huge.json is 300000000 bytes, more than the 16 MiB a content file may take"},
+        {"a folder as a prefab", [](Engine& e) { e.resources().Load("Items/Folder"); },
+         "Resources::Load-> Items/Folder.json is not a regular file"},
+        {"300 MB as a prefab", [](Engine& e) { e.resources().Load("Items/Huge"); },
+         "Resources::Load-> Items/Huge.json is 300000000 bytes, more than the 16 MiB a content file may take"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::Harness h({.assetRoot = root.Path()});
+        c.load(h.engine());
+        EXPECT_EQ(h.LinesAt(LogLevel::Error), (std::vector<std::string>{c.line}));
+    }
 }
 
 }  // namespace

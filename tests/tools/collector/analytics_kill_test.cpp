@@ -138,7 +138,7 @@ TEST(AnalyticsKill, NothingTheQueueAcceptedIsLostOrDoubledAcross200Kills) {
         "%d kills (%d while reporting), %zu reports acknowledged, %lld batches at the collector, %lld records sent "
         "again\n",
         kKills, reportingKills, acceptedCount, static_cast<long long>(collector.Store().Batches()),
-        static_cast<long long>(collector.Store().Duplicates()));
+        static_cast<long long>(collector.Store().Duplicates().value_or(-1)));
     EXPECT_GT(reportingKills, kKills / 2);
 
     // A last launch with no reports of its own sends whatever waits.

@@ -10,96 +10,17 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/objects/game_object.h"
-#include "engine/objects/transform.h"
-#include "engine/ui/rect_transform.h"
 #include "gameplay/character_control.h"
-#include "harness/harness.h"
 #include "platform/analytics/analytics_queue.h"
-#include "platform/analytics/native_analytics.h"
+#include "reporting_game.h"
 #include "running_collector.h"
-#include "screens/game_components.h"
 
 namespace apogee {
 namespace {
 
+using test::ReportingGame;
 using test::RunningCollector;
 using test::WaitUntil;
-
-constexpr Vec2 kOpenSky{540, 1200};  // a point of the home screen with no button on it
-
-// The headless game on a phone-sized screen, reporting through the native backend.
-class ReportingGame {
-public:
-    ReportingGame(const std::string& dataFolder, const std::string& url) {
-        RegisterGameComponents();
-        NativeAnalyticsDef def;
-        def.folder = dataFolder;
-        def.url = url;
-        def.platform = "headless";
-        def.build = "e2e";
-        // The real cadence and backoff, shortened so the test runs in seconds.
-        def.interval = 0.05;
-        def.maxBackoff = 0.2;
-        m_h =
-            std::make_unique<test::Harness>(test::HarnessDef{.echoLog = std::getenv("APOGEE_ECHO_LOG") != nullptr,
-                                                             .analytics = [&]() -> std::unique_ptr<apogee::Analytics> {
-                                                                 auto analytics =
-                                                                     std::make_unique<NativeAnalytics>(def);
-                                                                 m_analytics = analytics.get();
-                                                                 return analytics;
-                                                             }});
-        m_analytics->RouteLogTo(m_h->engine().log());
-        m_h->engine().input().SetScreenSize(1080, 1920);
-    }
-
-    test::Harness& h() { return *m_h; }
-    NativeAnalytics& Backend() { return *m_analytics; }
-
-    GameObject* Child(GameObject* parent, std::string_view name) {
-        if (!parent) return nullptr;
-        for (Transform* t : parent->transform().Children())
-            if (t->gameObject().Name() == name) return &t->gameObject();
-        return nullptr;
-    }
-    GameObject* ResultPanel() { return Child(m_h->engine().Find("Canvas"), "ResultPanel"); }
-    bool ResultShown() {
-        GameObject* panel = ResultPanel();
-        return panel && panel->ActiveInHierarchy();
-    }
-    template <class Pred>
-    bool StepUntil(Pred done, float seconds) {
-        const double end = m_h->engine().time().GameTimePrecise() + seconds;
-        while (!done()) {
-            if (m_h->engine().time().GameTimePrecise() > end) return false;
-            m_h->Step();
-        }
-        return true;
-    }
-
-    // From the home screen: a touch on the open sky starts the run, which goes on its own to
-    // its result screen.
-    void PlayAttempt() {
-        ASSERT_TRUE(StepUntil([&] { return m_h->engine().FindObjectOfType<CharacterControl>() != nullptr; }, 3));
-        m_h->StepSeconds(0.5f);
-        m_h->Tap(kOpenSky);
-        ASSERT_TRUE(StepUntil([&] { return ResultShown(); }, 90)) << "the run reached no result screen";
-        m_h->StepSeconds(1.5f);  // the panel's entrance
-    }
-    // The result screen's one button: next level after a success, the same level after a fail.
-    void PressResultButton() {
-        GameObject* button = Child(ResultPanel(), "ResultBtn");
-        RectTransform* rect = button ? button->GetComponent<RectTransform>() : nullptr;
-        ASSERT_NE(rect, nullptr);
-        m_h->Tap(rect->ScreenRect().Center());
-        ASSERT_TRUE(StepUntil([&] { return !ResultShown(); }, 2)) << "the scene was not reloaded";
-        m_h->StepSeconds(0.5f);  // the reloaded scene starts and reports
-    }
-
-private:
-    std::unique_ptr<test::Harness> m_h;
-    NativeAnalytics* m_analytics = nullptr;
-};
 
 // "seq sdk event [level]" per record.
 std::vector<std::string> Described(const std::vector<AnalyticsRecord>& events) {
@@ -143,10 +64,12 @@ TEST(CollectorEndToEnd, TwoAttemptsArriveInOrderAndWaitWhileTheCollectorIsDown) 
     game->PlayAttempt();
     game->PressResultButton();
     game->PlayAttempt();
-    const std::vector<std::string> twoAttempts{
-        "1 app app_init",        "2 app app_activate",      "3 progression progression_init",
-        "4 level game_start",    "5 level level_start 1",   "6 level level_complete 1",
-        "7 level level_start 2", "8 level level_complete 2"};
+    // The device's first start: first_open comes before the game's own reports.
+    const std::vector<std::string> twoAttempts{"1 app first_open",         "2 app app_init",
+                                               "3 app app_activate",       "4 progression progression_init",
+                                               "5 level game_start",       "6 level level_start 1",
+                                               "7 level level_complete 1", "8 level level_start 2",
+                                               "9 level level_complete 2"};
     std::vector<AnalyticsRecord> events = collector.WaitForEvents(twoAttempts.size());
     EXPECT_EQ(Described(events), twoAttempts);
     for (const AnalyticsRecord& e : events) {
@@ -165,12 +88,12 @@ TEST(CollectorEndToEnd, TwoAttemptsArriveInOrderAndWaitWhileTheCollectorIsDown) 
     ASSERT_TRUE(WaitUntil([&] { return game->Backend().Rounds() >= roundsBefore + 2; }))
         << "the uploader did not try again";
     game->Backend().DeliverLog();  // the worker's lines reach the log on the game thread
-    EXPECT_EQ(Described(Queued(queuePath)), std::vector<std::string>{"9 level level_start 3"});
+    EXPECT_EQ(Described(Queued(queuePath)), std::vector<std::string>{"10 level level_start 3"});
     EXPECT_TRUE(game->h().HasLineContaining("the collector did not take a batch"));
     ASSERT_TRUE(collector.Restart());
     events = collector.WaitForEvents(twoAttempts.size() + 1);
     ASSERT_EQ(events.size(), twoAttempts.size() + 1);
-    EXPECT_EQ(Described({events.back()}), std::vector<std::string>{"9 level level_start 3"});
+    EXPECT_EQ(Described({events.back()}), std::vector<std::string>{"10 level level_start 3"});
     ASSERT_TRUE(WaitUntil([&] { return Queued(queuePath).empty(); }));
 
     // Down again for the third attempt, and the game quits before the collector returns: the
@@ -181,7 +104,7 @@ TEST(CollectorEndToEnd, TwoAttemptsArriveInOrderAndWaitWhileTheCollectorIsDown) 
     const std::vector<AnalyticsRecord> waiting = Queued(queuePath);
     ASSERT_EQ(waiting.size(), 1u) << "the third attempt's result";
     EXPECT_EQ(waiting[0].session, firstSession);
-    EXPECT_EQ(waiting[0].seq, 10);
+    EXPECT_EQ(waiting[0].seq, 11);
     EXPECT_EQ(waiting[0].level, "3");
     EXPECT_EQ(collector.Store().Events().size(), twoAttempts.size() + 1);
 
@@ -199,9 +122,9 @@ TEST(CollectorEndToEnd, TwoAttemptsArriveInOrderAndWaitWhileTheCollectorIsDown) 
     events = collector.WaitForEvents(twoAttempts.size() + 2 + relaunch.size());
     ASSERT_EQ(events.size(), twoAttempts.size() + 2 + relaunch.size());
     EXPECT_EQ(events[twoAttempts.size() + 1].session, firstSession);
-    EXPECT_EQ(events[twoAttempts.size() + 1].seq, 10);
+    EXPECT_EQ(events[twoAttempts.size() + 1].seq, 11);
     const std::vector<AnalyticsRecord> first = OfSession(events, firstSession);
-    ASSERT_EQ(first.size(), 10u);
+    ASSERT_EQ(first.size(), 11u);
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].seq, static_cast<int64_t>(i + 1));
     EXPECT_EQ(Described(OfSession(events, secondSession)), relaunch);
     ASSERT_TRUE(WaitUntil([&] { return Queued(queuePath).empty(); }));

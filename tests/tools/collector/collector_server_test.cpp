@@ -39,7 +39,7 @@ TEST(CollectorServer, StoresPostedBatchesAndAnswersEveryOrigin) {
         {"the same again, as a browser posts it", "/anything/else", "text/plain;charset=UTF-8", Batch(1), 200,
          "{\"added\":0,\"duplicates\":1}"},
         {"not a batch", "/collect", "application/json", "{\"schema\":1}", 400,
-         "{\"error\":\"\\\"dropped\\\" must be a whole number, 0 or more\"}"},
+         "{\"error\":\"\\\"dropped\\\" must be a whole number, 0 to 1000000000\"}"},
         {"past 8 MiB", "/collect", "text/plain", std::string((8u << 20) + 1, ' '), 413, ""},
     };
     for (const Case& c : cases) {
@@ -59,7 +59,7 @@ TEST(CollectorServer, StoresPostedBatchesAndAnswersEveryOrigin) {
     EXPECT_EQ(preflight->status, 204);
     EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "*");
     EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Methods"), "POST, OPTIONS");
-    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type, X-Apogee-Key");
     const auto health = client.Get("/health");
     ASSERT_TRUE(health);
     EXPECT_EQ(health->status, 200);

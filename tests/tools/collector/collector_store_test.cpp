@@ -54,20 +54,22 @@ TEST(CollectorStore, ABodyThatIsNotABatchIsRefusedNamingWhatIsWrongAndNothingIsK
         {"[1,2]", "the body is not a JSON object"},
         {"{\"schema\":2,\"dropped\":0,\"events\":[]}", "\"schema\" must be 1"},
         {"{\"dropped\":0,\"events\":[]}", "\"schema\" must be 1"},
-        {"{\"schema\":1,\"dropped\":-1,\"events\":[]}", "\"dropped\" must be a whole number, 0 or more"},
-        {"{\"schema\":1,\"dropped\":\"3\",\"events\":[]}", "\"dropped\" must be a whole number, 0 or more"},
+        {"{\"schema\":1,\"dropped\":-1,\"events\":[]}", "\"dropped\" must be a whole number, 0 to 1000000000"},
+        {"{\"schema\":1,\"dropped\":\"3\",\"events\":[]}", "\"dropped\" must be a whole number, 0 to 1000000000"},
+        {"{\"schema\":1,\"dropped\":9223372036854775807,\"events\":[]}",
+         "\"dropped\" must be a whole number, 0 to 1000000000"},
         {"{\"schema\":1,\"dropped\":0}", "\"events\" must be an array"},
         {"{\"schema\":1,\"dropped\":0,\"events\":{}}", "\"events\" must be an array"},
         {Batch(tooMany), "\"events\" holds 501 records, at most 500 are taken"},
         {Batch({good, "{\"session\":\"s\",\"sdk\":\"level\"}"}), "events[1]: \"event\" is missing or not text"},
-        {Batch({good, Record("s", 0)}), "events[1]: \"seq\" must be 1 or more"},
-        {Batch({Record(std::string(65, 'a'), 1)}), "events[0]: \"session\" must be 1 to 64 characters"},
+        {Batch({good, Record("s", 0)}), "events[1]: \"seq\" must be 1 to 9007199254740991"},
+        {Batch({Record(std::string(65, 'a'), 1)}), "events[0]: \"session\" is 65 bytes long, at most 64 are taken"},
         {Batch({"{\"session\":\"s\",\"seq\":1,\"sdk\":\"level\",\"event\":\"e\",\"level\":3,\"attempt\":0,\"time\":1,"
                 "\"build\":\"b\",\"platform\":\"p\"}"}),
          "events[0]: \"level\" is missing or not text"},
         {Batch({"{\"session\":\"s\",\"seq\":1,\"sdk\":\"level\",\"event\":\"e\",\"level\":\"3\",\"attempt\":"
                 "9999999999,\"time\":1,\"build\":\"b\",\"platform\":\"p\"}"}),
-         "events[0]: \"attempt\" is out of range"},
+         "events[0]: \"attempt\" must be 0 to 1000000"},
     };
     TempFolder dir;
     auto store = OpenStore(dir / "collector.db");

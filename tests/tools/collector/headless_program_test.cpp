@@ -27,8 +27,8 @@ struct ProgramRun {
 // Runs the program with the data folder `data`, its output (both streams) captured.
 ProgramRun Headless(const test::TempFolder& data, const std::string& arguments) {
     const std::string output = data / "output.txt";
-    const std::string command =
-        "APOGEE_DATA_DIR='" + data.Path() + "' '" + APOGEE_HEADLESS + "' " + arguments + " >'" + output + "' 2>&1";
+    const std::string command = "LC_ALL= LC_MESSAGES= LANG=pt_BR.UTF-8 APOGEE_DATA_DIR='" + data.Path() + "' '" +
+                                APOGEE_HEADLESS + "' " + arguments + " >'" + output + "' 2>&1";
     ProgramRun run;
     const int status = std::system(command.c_str());
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -47,12 +47,29 @@ TEST(HeadlessProgram, ALaunchsReportsReachTheCollectorAndTheQueueIsLeftEmpty) {
     const std::vector<AnalyticsRecord> events = collector.Store().Events();
     std::vector<std::string> names;
     for (const AnalyticsRecord& e : events) names.push_back(e.event + (e.level.empty() ? "" : " " + e.level));
-    EXPECT_EQ(names, (std::vector<std::string>{"app_init", "app_activate", "progression_init", "game_start",
-                                               "level_start 1"}));
-    for (const AnalyticsRecord& e : events) EXPECT_EQ(e.platform, "headless");
+    EXPECT_EQ(names, (std::vector<std::string>{"first_open", "app_init", "app_activate", "progression_init",
+                                               "game_start", "level_start 1"}));
+    ASSERT_FALSE(events.empty());
+    const std::string install = events[0].install;
+    EXPECT_EQ(install.size(), 32u);
+    for (const AnalyticsRecord& e : events) {
+        EXPECT_EQ(e.platform, "headless");
+        EXPECT_EQ(e.install, install);
+        EXPECT_EQ(e.version, analytics::AppVersion());
+        EXPECT_EQ(e.os, "linux");
+        EXPECT_EQ(e.lang, "pt-BR") << "from LANG";
+    }
     const ProgramRun dump = Headless(data, "--dump-analytics");
     EXPECT_EQ(dump.status, 0);
     EXPECT_NE(dump.out.find("0 events queued in " + data.Path() + "/analytics.sqlite"), std::string::npos) << dump.out;
+
+    // The next launch is the same installation: the same install id, no first_open.
+    ASSERT_EQ(Headless(data, "--frames 30 --analytics-url " + collector.Url()).status, 0);
+    const std::vector<AnalyticsRecord> again = collector.Store().Events();
+    ASSERT_GT(again.size(), events.size());
+    EXPECT_EQ(again[events.size()].event, "app_init");
+    EXPECT_NE(again[events.size()].session, events[0].session);
+    for (size_t i = events.size(); i < again.size(); ++i) EXPECT_EQ(again[i].install, install);
 }
 
 TEST(HeadlessProgram, ARefusedUrlKeepsTheReportsQueuedForTheDump) {
@@ -63,7 +80,7 @@ TEST(HeadlessProgram, ARefusedUrlKeepsTheReportsQueuedForTheDump) {
     const ProgramRun dump = Headless(data, "--dump-analytics");
     EXPECT_EQ(dump.status, 0);
     EXPECT_NE(dump.out.find("\"event\":\"app_init\""), std::string::npos) << dump.out;
-    EXPECT_NE(dump.out.find("5 events queued"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("6 events queued"), std::string::npos) << dump.out;
 }
 
 }  // namespace

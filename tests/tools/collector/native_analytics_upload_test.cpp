@@ -32,6 +32,8 @@ struct Backend {
         def.folder = folder;
         def.url = url;
         def.session = "upload-test";
+        // An installation that has started before: no first_open among the records counted here.
+        def.install = "0123456789abcdef0123456789abcdef";
         def.interval = 0.02;
         def.maxBackoff = 0.08;
         def.log = [this](LogLevel, std::string_view text) { lines.emplace_back(text); };
@@ -131,27 +133,58 @@ TEST(NativeAnalyticsUpload, TheWaitAfterEachFailureDoublesUpToTheLongest) {
     }
 }
 
-TEST(NativeAnalyticsUpload, ARefusedBatchIsDroppedWithOneWarningAndLaterOnesStillGo) {
-    RunningCollector collector;
-    Backend backend(collector.folder / "device", collector.Url());
-    backend.def.interval = 600;
-    auto analytics = backend.StartWithQueued(1);
-    ASSERT_EQ(collector.WaitForEvents(1).size(), 1u);
-    ASSERT_TRUE(WaitUntil([&] { return analytics->Rounds() >= 1; }));
-    collector.Server().FailNext(1, 400);
-    analytics->Report(LevelStart(1));
-    analytics->Report(LevelStart(2));
-    analytics->Flush();
-    ASSERT_TRUE(WaitUntil([&] { return analytics->Rounds() >= 2 && collector.Server().Requests() >= 2; }));
-    analytics->Report(LevelStart(3));
-    analytics->Flush();
-    const std::vector<AnalyticsRecord> events = collector.WaitForEvents(2);
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[1].seq, 3) << "the refused batch is not sent again";
-    analytics->DeliverLog();
-    EXPECT_EQ(backend.Count("Analytics: the collector refused a batch of 2 events (HTTP 400); the batch is dropped"),
-              1);
-    EXPECT_EQ(backend.lines.size(), 1u);
+// What each answer does to a batch of three: 400 and 413 send the records one at a time and drop
+// only one refused on its own; every other refusal keeps them all for a later round.
+TEST(NativeAnalyticsUpload, EachAnswerKeepsOrSplitsTheBatchAndOnlyARecordRefusedAloneIsDropped) {
+    struct Case {
+        const char* what;
+        int failStatus;  // the collector's answer to the first batch (0: none forced)
+        bool badRecord;  // the middle report has an event name the collector refuses
+        size_t arrive;
+        const char* line;  // a line the backend writes, or empty
+    };
+    const Case cases[] = {
+        {"a record the collector refuses", 0, true, 2,
+         "Analytics: the collector refused a record (HTTP 400); that record is dropped: "},
+        {"413 for the whole batch", 413, false, 3, ""},
+        {"400 for the whole batch", 400, false, 3, ""},
+        {"401: a wrong write key", 401, false, 3,
+         "Analytics: the collector did not take a batch (HTTP 401); it stays queued"},
+        {"403", 403, false, 3, "Analytics: the collector did not take a batch (HTTP 403); it stays queued"},
+        {"408", 408, false, 3, "Analytics: the collector did not take a batch (HTTP 408); it stays queued"},
+        {"429: over a quota", 429, false, 3,
+         "Analytics: the collector did not take a batch (HTTP 429); it stays queued"},
+        {"503", 503, false, 3, "Analytics: the collector did not take a batch (HTTP 503); it stays queued"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunningCollector collector;
+        Backend backend(collector.folder / "device", collector.Url());
+        backend.def.interval = 0.05;
+        backend.def.maxBackoff = 0.1;
+        auto analytics = backend.Start();
+        if (c.failStatus) collector.Server().FailNext(1, c.failStatus);
+        analytics->Report(LevelStart(1));
+        analytics->Report(c.badRecord ? AnalyticsReport{.sdk = "level", .event = std::string(300, 'x'), .level = "2"}
+                                      : LevelStart(2));
+        analytics->Report(LevelStart(3));
+        analytics->Flush();
+        const std::vector<AnalyticsRecord> events = collector.WaitForEvents(c.arrive);
+        ASSERT_EQ(events.size(), c.arrive);
+        EXPECT_EQ(events.front().seq, 1);
+        EXPECT_EQ(events.back().seq, 3);
+        ASSERT_TRUE(WaitUntil([&] {
+            std::string error;
+            const auto queue = AnalyticsQueue::Open(analytics->DatabasePath(), {}, &error);
+            return queue && queue->Count() == 0;
+        }));
+        analytics->DeliverLog();
+        if (*c.line) {
+            size_t found = 0;
+            for (const auto& line : backend.lines) found += line.find(c.line) == 0;
+            EXPECT_EQ(found, 1u) << "one line: " << c.line;
+        }
+    }
 }
 
 TEST(NativeAnalyticsUpload, QuittingSendsWhatWaitsInOneShortTry) {

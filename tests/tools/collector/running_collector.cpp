@@ -4,11 +4,11 @@
 
 namespace apogee::test {
 
-RunningCollector::RunningCollector() {
+RunningCollector::RunningCollector(CollectorOptions options) {
     std::string error;
     m_store = CollectorStore::Open(folder / "collector.db", &error);
     EXPECT_TRUE(m_store) << error;
-    m_server = std::make_unique<CollectorServer>(*m_store);
+    m_server = std::make_unique<CollectorServer>(*m_store, options);
     EXPECT_TRUE(m_server->Start("127.0.0.1", 0, &error)) << error;
     m_port = m_server->Port();
 }

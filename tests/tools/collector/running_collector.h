@@ -16,7 +16,14 @@ namespace apogee::test {
 
 class RunningCollector {
 public:
-    RunningCollector();
+    // Tests send from one address faster than a player would: no request quota unless asked.
+    static CollectorOptions Unlimited() {
+        CollectorOptions o;
+        o.addressPerSecond = 0;
+        o.keyPerSecond = 0;
+        return o;
+    }
+    explicit RunningCollector(CollectorOptions options = Unlimited());
     ~RunningCollector();
 
     CollectorStore& Store() { return *m_store; }
