@@ -78,7 +78,10 @@ apogee_configure() {
     local preset=$1
     say "Configuring (cmake --preset $preset)"
     mkdir -p "$APOGEE_ROOT/build"
-    cmake --preset "$preset" >"$APOGEE_ROOT/build/.configure-$preset.log" 2>&1 || {
+    # The home screen's debug button (src/screens/CMakeLists.txt): ./play exports ON; otherwise
+    # the build type decides. Passed every time, so no earlier value lingers in the cache.
+    cmake --preset "$preset" -DAPOGEE_DEBUG_BUTTON="${APOGEE_DEBUG_BUTTON:-AUTO}" \
+        >"$APOGEE_ROOT/build/.configure-$preset.log" 2>&1 || {
         cat "$APOGEE_ROOT/build/.configure-$preset.log" >&2
         err "cmake --preset $preset failed (log above)"
         return 1

@@ -57,7 +57,7 @@ else
     say "Configuring the web game in $build_dir (the web preset's settings)"
     mkdir -p "$build_dir"
     cmake -S . -B "$build_dir" -G Ninja --toolchain cmake/emscripten-toolchain.cmake -DCMAKE_BUILD_TYPE=MinSizeRel \
-        -DAPOGEE_TESTS=OFF >"$build_dir/.configure.log" 2>&1 || {
+        -DAPOGEE_TESTS=OFF -DAPOGEE_DEBUG_BUTTON="${APOGEE_DEBUG_BUTTON:-AUTO}" >"$build_dir/.configure.log" 2>&1 || {
         cat "$build_dir/.configure.log" >&2
         die "configuring $build_dir failed (log above)"
     }

@@ -181,6 +181,8 @@ void CharacterControl::Describe(Fields<CharacterControl>& f) {
     f.Field("checkEnable", &CharacterControl::checkEnable);
     f.Field("emojiMaterial", &CharacterControl::emojiMaterial, MaterialListCodec{});
     f.Field("characterRenderer", &CharacterControl::characterRenderer);
+    f.Field("breakUpPartMass", &CharacterControl::breakUpPartMass);
+    f.Field("breakUpDebris", &CharacterControl::breakUpDebris, AtMost(8));
 }
 
 }  // namespace apogee

@@ -76,6 +76,10 @@ public:
     bool checkEnable = true;                               // the pick-up search runs only while set
     std::vector<std::shared_ptr<Material>> emojiMaterial;  // faces, by Emoji value
     Ref<MeshRenderer> characterRenderer;                   // its material slot 1 shows the face
+    // The break-up's physical parameters of the parts thrown apart (the template's values): their
+    // mass under the explosion's push, and the bursts of debris shown where the rocket broke.
+    float breakUpPartMass = 1;
+    int breakUpDebris = 0;
 
     // Run-time state.
     float m_fStartZRecord = 0;

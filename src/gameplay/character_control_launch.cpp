@@ -312,9 +312,15 @@ void CharacterControl::DestroyAllFail() {
             if (!part) break;
             ComponentTool::GetOrAddComponent<SphereCollider>(*part);
             Rigidbody& body = ComponentTool::GetOrAddComponent<Rigidbody>(*part);
+            body.SetMass(breakUpPartMass);
             body.AddExplosionForce(10, transform().Position() + Random::Global().InsideUnitSphere(), 10);
             part->SetParent(nullptr, true);
         }
+    }
+    ObjectPoolManager& pools = ObjectPoolManager::instance();
+    for (int n = 0; n < breakUpDebris; ++n) {
+        const Vec3 at = transform().Position() + Vec3{0, 0.4f + 0.8f * static_cast<float>(n), 0};
+        (void)pools.GetGameObject(ObjectPoolType::RocketEffect, at, {-90, 0, 0}, 2.0f);
     }
     Send(GameEvenKey::GameFinish, false);
     Send(GameEvenKey::CameraFail);

@@ -22,6 +22,12 @@ public:
     Ref<GameObject> progressObj;  // kept for the scene; nothing reads it
     Ref<UiImage> progressImg;     // the bar, filled by its fill amount
     Ref<UiText> levelTip;         // the level number alone
+    // The number's badge (the level tip's parent) widens from badgeMinWidth to fit the number
+    // with badgePadding on each side, up to badgeMaxWidth; past that the number's font shrinks,
+    // so any level stays on one line inside the badge.
+    float badgeMinWidth = 110;
+    float badgeMaxWidth = 260;
+    float badgePadding = 24;
 
     std::string GetName() const override;
     // args: [progress (float)]
@@ -33,6 +39,10 @@ public:
     void OnUpdate(const UIArgs& args) override;
 
     static void Describe(Fields<GameProgress>& f);
+
+private:
+    void FitLevelTip();
+    float m_tipFontSize = 0;  // the scene's font size of the level tip, read at the first fit
 };
 
 }  // namespace apogee

@@ -1,11 +1,13 @@
 #include "screens/screens_register.h"
 
 #include "engine/scenes/component_registry.h"
+#include "screens/climb_gauge.h"
 #include "screens/fuel_progress.h"
 #include "screens/game_guide.h"
 #include "screens/game_progress.h"
 #include "screens/hide_or_show_ui.h"
 #include "screens/launch_ruler.h"
+#include "screens/pop_up_label.h"
 #include "screens/ui_game_panel.h"
 #include "screens/ui_gm_panel.h"
 #include "screens/ui_hom_panel.h"
@@ -31,6 +33,8 @@ void RegisterScreensComponents() {
     ComponentRegistry::Register<UIHomPanel>();
     ComponentRegistry::Register<UISettingPanel>();
     ComponentRegistry::Register<UIGMPanel>();
+    ComponentRegistry::Register<PopUpLabel>();
+    ComponentRegistry::Register<ClimbGauge>();
 }
 
 }  // namespace apogee

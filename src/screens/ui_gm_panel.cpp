@@ -11,6 +11,7 @@
 #include "runtime/sound_fx.h"
 #include "screens/game_info.h"
 #include "screens/hide_or_show_ui.h"
+#include "screens/run_pause.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
 
@@ -45,6 +46,7 @@ void UIGMPanel::OnEnter(const UIArgs& args) {
     if (UiText* text = hideUIBtnText.Get()) text->SetText(HideUIText(m_bUIShow));
     UpdateView();
     UIPanelBase::OnEnter(args);
+    RunPause::Hold(m_holdsPause);
 }
 
 void UIGMPanel::OnUpdate(const UIArgs&) {
@@ -53,6 +55,7 @@ void UIGMPanel::OnUpdate(const UIArgs&) {
 }
 
 void UIGMPanel::OnPause() {
+    RunPause::Release(m_holdsPause);
     gameObject().SetActive(false);
     UIPanelBase::OnPause();
 }
@@ -60,6 +63,7 @@ void UIGMPanel::OnPause() {
 void UIGMPanel::OnResume() {
     gameObject().SetActive(true);
     UIPanelBase::OnResume();
+    RunPause::Hold(m_holdsPause);
 }
 
 void UIGMPanel::UpdateView() {
@@ -118,7 +122,15 @@ void UIGMPanel::RemoveHandlers() {
         slider->OnValueChanged().Remove(MakeCallback<&UIGMPanel::SliderSliceUpdate>(this));
 }
 
-void UIGMPanel::OnDestroy() { RemoveHandlers(); }
+void UIGMPanel::OnExit() {
+    RunPause::Release(m_holdsPause);
+    UIPanelBase::OnExit();
+}
+
+void UIGMPanel::OnDestroy() {
+    RunPause::Release(m_holdsPause);
+    RemoveHandlers();
+}
 
 void UIGMPanel::Describe(Fields<UIGMPanel>& f) {
     f.Field("hideGMBtn", &UIGMPanel::hideGMBtn);

@@ -47,10 +47,12 @@ public:
     void StipLvBtnOnClick();
     void ShowOrHideUIBtnOnClick();
 
+    void OnExit() override;
     void OnDestroy() override;
     static void Describe(Fields<UIGMPanel>& f);
 
 private:
+    bool m_holdsPause = false;  // this panel holds the run's pause (RunPause)
     void HideGMBtnOnClick();
     void RemoveHandlers();
 };

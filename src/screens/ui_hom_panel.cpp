@@ -1,12 +1,20 @@
 #include "screens/ui_hom_panel.h"
 
+#include "engine/objects/transform.h"
 #include "engine/scenes/fields.h"
+#include "engine/ui/rect_transform.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"
 #include "runtime/sound_fx.h"
+#include "screens/text_fit.h"
 #include "screens/ui_game_panel.h"
+#include "ui/ui_animation.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
+
+#ifndef APOGEE_DEBUG_BUTTON_SHOWN
+#define APOGEE_DEBUG_BUTTON_SHOWN 1
+#endif
 
 namespace apogee {
 namespace {
@@ -20,16 +28,34 @@ void RemoveFrom(UiButton* button, const UiButton::ClickList::Entry& handler) {
 }
 }  // namespace
 
+// The title's plate (its parent, a fixed size) less a margin on each side; the text stretches
+// over it, so this holds before the first layout too.
+float UIHomPanel::LevelTextRoom(const UiText& text) {
+    constexpr float kMargin = 30;
+    const Transform* plate = text.transform().Parent();
+    const RectTransform* rect = plate ? plate->gameObject().GetComponent<RectTransform>() : nullptr;
+    return rect ? rect->SizeDelta().x - 2 * kMargin : 1e9f;
+}
+
+const bool UIHomPanel::kShowsDebugButton = APOGEE_DEBUG_BUTTON_SHOWN != 0;
+
 std::string UIHomPanel::GetName() const { return UIConfig::HomePanel; }
 
 void UIHomPanel::OnEnter(const UIArgs& args) {
     const int level = args.GetInt(0);
     const int money = args.GetInt(1);
-    if (UiText* text = levelText.Get()) text->SetText("Level " + std::to_string(level));
+    if (UiText* text = levelText.Get()) {
+        text->SetText("Level " + std::to_string(level));
+        if (m_levelFontSize <= 0) m_levelFontSize = text->FontSize();
+        FitTextToWidth(*text, m_levelFontSize, LevelTextRoom(*text));
+    }
     if (UiText* text = moneyText.Get()) text->SetText(std::to_string(money));
     AddOnce(gameStartBtn.Get(), MakeCallback<&UIHomPanel::GameStartBtnOnClick>(this));
     AddOnce(settingBtn.Get(), MakeCallback<&UIHomPanel::SettingBtnOnClick>(this));
     AddOnce(GMBtn.Get(), MakeCallback<&UIHomPanel::GMBtnOnClick>(this));
+    // Testers' builds only: players never see the debug button.
+    if (!kShowsDebugButton)
+        if (UiButton* gm = GMBtn.Get()) gm->gameObject().SetActive(false);
     m_guideSearched = false;
     (void)Guide();
     UIPanelBase::OnEnter(args);
@@ -69,6 +95,9 @@ void UIHomPanel::GameStartBtnOnClick() {
     // Mid-run a press would send the camera back to the run view and arm the start touch again.
     if (!RunStarted()) LogicNodeMgr::Instance()->SendEvent(GameEvenKey::GameStart);
     if (start) start->gameObject().SetActive(false);
+    // The next step is a touch: the guide pops again where the player looks.
+    if (UIBase* guide = Guide(); guide && guide->gameObject().ActiveInHierarchy())
+        if (UIAnimation* pop = guide->gameObject().GetComponent<UIAnimation>()) pop->ShowCurveAnimation();
 }
 
 void UIHomPanel::SettingBtnOnClick() {

@@ -24,6 +24,8 @@ public:
     Ref<UiButton> gameStartBtn;
     Ref<UiButton> settingBtn;
     Ref<UiButton> GMBtn;
+    // Whether this build shows the debug button (the build option APOGEE_DEBUG_BUTTON).
+    static const bool kShowsDebugButton;
 
     std::string GetName() const override;
     // args: [level (int), money (int)]
@@ -43,8 +45,10 @@ private:
     void GMBtnOnClick();
     void RemoveHandlers();
     UIBase* Guide();
+    static float LevelTextRoom(const UiText& text);
 
     Ref<UIBase> m_guide;
+    float m_levelFontSize = 0;  // the scene's size of the level title, read at the first entry
     bool m_guideSearched = false;
 };
 

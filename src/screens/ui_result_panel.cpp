@@ -1,10 +1,16 @@
 #include "screens/ui_result_panel.h"
 
+#include <cmath>
+
+#include "engine/engine.h"
 #include "engine/scenes/fields.h"
+#include "gameplay/character_control.h"
+#include "gameplay/planet.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"
 #include "runtime/sound_fx.h"
 #include "runtime/timer.h"
+#include "screens/climb_gauge.h"
 #include "ui/ui_config.h"
 
 namespace apogee {
@@ -40,6 +46,19 @@ void UIResultPanel::UpdateView(const UIArgs& args) {
         handler = MakeCallback<&UIResultPanel::SendRetry>(this);
     }
     if (button) button->OnClick().Add(handler);
+    if (UiText* note = resultNote.Get()) note->SetText(ResultNote(success));
+}
+
+std::string UIResultPanel::ResultNote(bool success) {
+    Engine& engine = Engine::Current();
+    const CharacterControl* rocket = engine.FindObjectOfType<CharacterControl>();
+    const Planet* planet = engine.FindObjectOfType<Planet>();
+    if (!success) return "The rocket broke apart";
+    if (rocket && planet && ClimbGauge::BurntOut(*rocket)) {
+        const long short_ = std::lround(ClimbGauge::DistanceToPlanet(*rocket, *planet));
+        return "Out of fuel, " + std::to_string(short_) + " short of the planet";
+    }
+    return "Landed on the planet!";
 }
 
 void UIResultPanel::StartRuler() {
@@ -93,6 +112,7 @@ void UIResultPanel::Describe(Fields<UIResultPanel>& f) {
     f.Field("resultTitleText", &UIResultPanel::resultTitleText);
     f.Field("successTitle", &UIResultPanel::successTitle);
     f.Field("failTitle", &UIResultPanel::failTitle);
+    f.Field("resultNote", &UIResultPanel::resultNote);
 }
 
 }  // namespace apogee

@@ -40,6 +40,9 @@ public:
     Ref<UiText> resultTitleText;
     std::string successTitle = "LEVEL COMPLETE!";
     std::string failTitle = "LEVEL FAILED";
+    // A line under the title that says how the run ended: landed on the planet, or out of fuel
+    // and how far short of it, or broken apart (ResultNote).
+    Ref<UiText> resultNote;
 
     std::string GetName() const override;
     // args: [success (bool)]
@@ -50,6 +53,8 @@ public:
     // args: [success (bool)]
     void OnUpdate(const UIArgs& args) override;
     void UpdateView(const UIArgs& args);
+    // The line for the run as the scene shows it now.
+    static std::string ResultNote(bool success);
 
     void OnDestroy() override;
     static void Describe(Fields<UIResultPanel>& f);

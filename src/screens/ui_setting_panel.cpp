@@ -12,6 +12,7 @@
 #include "runtime/logic_node_mgr.h"
 #include "runtime/sound_fx.h"
 #include "screens/game_info.h"
+#include "screens/run_pause.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
 
@@ -70,6 +71,7 @@ void UISettingPanel::OnEnter(const UIArgs& args) {
     AddOnce(userTermsBtn.Get(), MakeCallback<&UISettingPanel::UserTermsBtnOnClick>(this));
     OnUpdate(args);
     UIPanelBase::OnEnter(args);
+    RunPause::Hold(m_holdsPause);
 }
 
 void UISettingPanel::OnUpdate(const UIArgs&) {
@@ -78,6 +80,7 @@ void UISettingPanel::OnUpdate(const UIArgs&) {
 }
 
 void UISettingPanel::OnPause() {
+    RunPause::Release(m_holdsPause);
     UIPanelBase::OnPause();
     gameObject().SetActive(false);
 }
@@ -85,10 +88,14 @@ void UISettingPanel::OnPause() {
 void UISettingPanel::OnResume() {
     UIPanelBase::OnResume();
     gameObject().SetActive(true);
+    RunPause::Hold(m_holdsPause);
 }
 
 void UISettingPanel::UpdateSoundStatus(bool isSoundOn) {
-    if (UiImage* knob = soundBtnImg.Get()) knob->SetSprite(isSoundOn ? soundOn : soundOff);
+    if (UiImage* knob = soundBtnImg.Get()) {
+        knob->SetSprite(isSoundOn ? soundOn : soundOff);
+        knob->SetColor(isSoundOn ? knobOnColor : knobOffColor);
+    }
     UIAnimation* animation = m_soundAnimation.Get();
     if (!animation) return;
     if (isSoundOn)
@@ -100,7 +107,10 @@ void UISettingPanel::UpdateSoundStatus(bool isSoundOn) {
 }
 
 void UISettingPanel::UpdateHapticsStatus(bool isHapticsOn) {
-    if (UiImage* knob = hapticsBtnImg.Get()) knob->SetSprite(isHapticsOn ? hapticsOn : hapticsOff);
+    if (UiImage* knob = hapticsBtnImg.Get()) {
+        knob->SetSprite(isHapticsOn ? hapticsOn : hapticsOff);
+        knob->SetColor(isHapticsOn ? knobOnColor : knobOffColor);
+    }
     UIAnimation* animation = m_hapticsAnimation.Get();
     if (!animation) return;
     if (isHapticsOn)
@@ -175,7 +185,15 @@ void UISettingPanel::RemoveHandlers() {
     RemoveFrom(userTermsBtn.Get(), MakeCallback<&UISettingPanel::UserTermsBtnOnClick>(this));
 }
 
-void UISettingPanel::OnDestroy() { RemoveHandlers(); }
+void UISettingPanel::OnExit() {
+    RunPause::Release(m_holdsPause);
+    UIPanelBase::OnExit();
+}
+
+void UISettingPanel::OnDestroy() {
+    RunPause::Release(m_holdsPause);
+    RemoveHandlers();
+}
 
 void UISettingPanel::Describe(Fields<UISettingPanel>& f) {
     f.Field("closeBtn", &UISettingPanel::closeBtn);
@@ -189,6 +207,8 @@ void UISettingPanel::Describe(Fields<UISettingPanel>& f) {
     f.Field("hapticsBtnImg", &UISettingPanel::hapticsBtnImg);
     f.Field("hapticsOn", &UISettingPanel::hapticsOn);
     f.Field("hapticsOff", &UISettingPanel::hapticsOff);
+    f.Field("knobOnColor", &UISettingPanel::knobOnColor);
+    f.Field("knobOffColor", &UISettingPanel::knobOffColor);
     f.Field("privacyPolicyUrl", &UISettingPanel::privacyPolicyUrl);
     f.Field("userTermsUrl", &UISettingPanel::userTermsUrl);
 }

@@ -42,6 +42,9 @@ public:
     Ref<UiImage> hapticsBtnImg;  // the haptics knob
     UiSprite hapticsOn;
     UiSprite hapticsOff;
+    // The knobs' colours with the on and off pictures, so the two states differ at a glance.
+    Color knobOnColor = Color::White();
+    Color knobOffColor = Color::White();
     std::string privacyPolicyUrl = DefaultPrivacyPolicyUrl();
     std::string userTermsUrl = DefaultUserTermsUrl();
 
@@ -61,10 +64,12 @@ public:
     void PrivacyPolicyBtnOnClick();
     void UserTermsBtnOnClick();
 
+    void OnExit() override;
     void OnDestroy() override;
     static void Describe(Fields<UISettingPanel>& f);
 
 private:
+    bool m_holdsPause = false;  // this panel holds the run's pause (RunPause)
     void CloseBtnOnClick();
     void SoundBtnOnClick();
     void HapticsBtnOnClick();

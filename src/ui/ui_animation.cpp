@@ -117,7 +117,8 @@ Routine UIAnimation::Play(PlayKind kind) {
     const float animationDuration = Repeats(animationMode) ? std::numeric_limits<float>::infinity() : curveEnd;
     float timer = 0;
     while (timer < animationDuration) {
-        timer += engine().time().DeltaTime() * speedRatio;
+        const Time& clock = engine().time();
+        timer += (unscaledTime ? clock.UnscaledDeltaTime() : clock.DeltaTime()) * speedRatio;
         WriteValue(kind, animationCurveShow.Evaluate(timer));
         if (stopPlay) co_return;
         co_await NextFrame();
@@ -193,6 +194,7 @@ void UIAnimation::Describe(Fields<UIAnimation>& f) {
     f.Field("startAlpha", &UIAnimation::startAlpha);
     f.Field("targetAlpha", &UIAnimation::targetAlpha);
     f.Field("autoPlay", &UIAnimation::autoPlay);
+    f.Field("unscaledTime", &UIAnimation::unscaledTime);
     f.Field("selfSetTime", &UIAnimation::selfSetTime);
     f.Field("duration", &UIAnimation::duration);
     f.Field("delay", &UIAnimation::delay);

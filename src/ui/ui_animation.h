@@ -32,6 +32,8 @@ public:
     float startAlpha = 0;
     float targetAlpha = 1;
     bool autoPlay = true;
+    // Real time instead of game time: an animation of a panel that plays while the game is paused.
+    bool unscaledTime = false;
     bool selfSetTime = false;  // when set, a play lasts `duration` seconds whatever the curve's length
     float duration = 1;
     float delay = 0;  // seconds of game time before a play starts moving

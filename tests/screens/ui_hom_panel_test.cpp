@@ -32,6 +32,15 @@ TEST(HomePanel, ShowsTheStoredLevelAndMoney) {
     }
 }
 
+// The test programs are Debug or RelWithDebInfo builds, where the button's build option is on
+// unless a configure turned it off; either way the screen shows what the build says.
+TEST(HomePanel, ShowsTheDebugButtonExactlyWhenTheBuildDoes) {
+    ScreensGame g;
+    g.Launch();
+    EXPECT_EQ(g.ActiveInHierarchy("HomePanel/GMBtn"), UIHomPanel::kShowsDebugButton);
+    EXPECT_TRUE(g.ActiveInHierarchy("HomePanel/SettingBtn"));
+}
+
 TEST(HomePanel, StartSendsGameStartOnceAndHidesTheButton) {
     ScreensGame g;
     g.Launch();

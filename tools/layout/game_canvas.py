@@ -12,14 +12,19 @@ import os
 
 INK = "#3A2F6B"
 WHITE = "#FFFFFF"
-PINK = "#FF5A7A"
+PINK = "#D42A55"  # deep enough for white text (4.8:1)
 GREEN = "#3CCB6B"
-BLUE = "#4DA3FF"
+GREEN_DEEP = "#16804A"  # white text on it 4.9:1
+BLUE = "#2767C9"  # white text on it 5.4:1
 PURPLE = "#7B6CF6"
 GOLD = "#FFC83D"
 ORANGE = "#FF8C42"
 LILAC = "#ECE8FC"
+KNOB_OFF = "#9C95C4"  # the off knob's grey rim
+TRACK = "#5B4BC4"  # the toggles' track: white marks on it 6.5:1
 DIM = [0.1, 0.08, 0.22, 0.62]
+BACKDROP = [0.1, 0.08, 0.24, 0.93]  # the result screens: the run behind is a faint shape only
+PLATE = [0.14, 0.11, 0.3, 0.78]  # under white text over the bright course
 SHADE = [0.2, 0.18, 0.4, 0.45]
 SHADOW = [0.18, 0.12, 0.42, 0.55]
 
@@ -106,9 +111,10 @@ progress = node("GameProgress", rect((0.5, 1), (640, 110)), [
             dict(image(ORANGE, "RoundedRect", cornerRadius=17), fillMethod="Horizontal", fillAmount=0)
         ], oid="progressFill"),
     ], pos=(40, 0)),
-    node("Badge", rect((0, 0.5), (110, 110)), [image(PINK, "Circle")], [
-        label("LevelTip", "1", 56, box=(110, 110), oid="levelTip", outline=True),
-    ]),
+    # A circle for short numbers, a pill growing leftwards for long ones (GameProgress fits it).
+    node("Badge", rect((0, 0.5), (110, 110), pivot=(1, 0.5)), [image(PINK, "RoundedRect", cornerRadius=55)], [
+        node("LevelTip", rect(stretch=(0, 0, 0, 0)), [text("1", 56)], oid="levelTip"),
+    ], pos=(110, 0)),
 ], pos=(0, -336), oid="progress", active=False)
 
 fuel = node("FuelProgress", rect((0, 0), (96, 460)), [
@@ -118,25 +124,46 @@ fuel = node("FuelProgress", rect((0, 0), (96, 460)), [
     node("FuelFill", rect(stretch=(14, 14, 14, 14)), [
         dict(image(GREEN, "RoundedRect", cornerRadius=34), fillMethod="Vertical", fillOrigin="Bottom", fillAmount=0)
     ], oid="fuelFill"),
-    label("Caption", "FUEL", 48, (0.5, 0), (0, -16), (200, 64), outline=True, pivot=(0.5, 1)),
+    node("CaptionPlate", rect((0.5, 0), (150, 70), pivot=(0.5, 1)), [image(PLATE, "RoundedRect", cornerRadius=35)],
+         pos=(0, -12)),
+    label("Caption", "FUEL", 48, (0.5, 0), (0, -16), (200, 64), pivot=(0.5, 1)),
 ], pos=(40, 150), oid="fuel", active=False)
 
 pulse_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.7, "value": 1}]}
-guide = node("GameGuide", rect((0.5, 0.5), (900, 330)), [{"type": "GameGuide"}], [
+# The guide pops in whenever it is shown (and again when START is pressed: the next step is a
+# touch), its ring pulses and its dot slides from side to side: touch, then drag.
+pop_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.18, "value": 1.15}, {"time": 0.3, "value": 1}]}
+slide_curve = {"keys": [{"time": 0, "value": 0}, {"time": 0.9, "value": 1}]}
+guide = node("GameGuide", rect((0.5, 0.655), (900, 330), pivot=(0.5, 0.5)), [
+    {"type": "GameGuide"},
+    {"type": "UIAnimation", "animationMode": "Once", "animationType": "LocalScale", "startVector3": [0.55, 0.55, 1],
+     "targetVector3": [1, 1, 1], "unscaledTime": True, "animationCurveShow": pop_curve},
+], [
     node("Ring", rect((0.5, 1), (180, 180)), [
         image(WHITE, "Ring", thickness=14),
         {"type": "UIAnimation", "animationMode": "PingPong", "animationType": "LocalScale",
          "startVector3": [1, 1, 1], "targetVector3": [1.22, 1.22, 1], "animationCurveShow": pulse_curve},
-    ], [node("Dot", rect(size=(70, 70)), [image(WHITE, "Circle")])], pos=(0, 40)),
-    node("Plate", rect((0.5, 0), (760, 170)), [image(SHADE, "RoundedRect", cornerRadius=85)], pos=(0, -14)),
+    ], [node("Dot", rect(size=(70, 70)), [
+        image(WHITE, "Circle"),
+        {"type": "UIAnimation", "animationMode": "PingPong", "animationType": "LocalPosition",
+         "startVector3": [-150, 0, 0], "targetVector3": [150, 0, 0], "animationCurveShow": slide_curve},
+    ])], pos=(0, 40)),
+    node("Plate", rect((0.5, 0), (760, 170)), [image(PLATE, "RoundedRect", cornerRadius=85)], pos=(0, -14)),
     label("Text", "TOUCH TO START", 68, (0.5, 0), (0, 50), (900, 90), outline=True),
     label("Hint", "drag to steer", 48, (0.5, 0), (0, 0), (900, 60), outline=True),
-], pos=(0, 170), oid="guide", active=False)  # above the rocket, over the course ahead
+], pos=(0, -127), oid="guide", active=False)  # above the rocket, over the course ahead
+
+# The climb: how far the planet still is; at rest below it, "OUT OF FUEL" and how far short.
+climb = node("ClimbGauge", rect((0.5, 1), (620, 220)), [image(PLATE, "RoundedRect", cornerRadius=60)], [
+    label("Title", "PLANET", 64, (0.5, 1), (0, -24), (600, 90), oid="climbTitle"),
+    label("Distance", "0 to go", 56, (0.5, 0), (0, 24), (600, 80), oid="climbDistance"),
+], pos=(0, -230), oid="climb", active=False)
 
 game_panel = node("GamePanel", rect(stretch=(0, 0, 0, 0)), [
     {"type": "UIGamePanel", "gameStartGuide": "#guide", "gameProgress": "#progress", "fuelProgress": "#fuel"},
+    {"type": "ClimbGauge", "gauge": "#climb", "title": "#climbTitle", "distance": "#climbDistance"},
     {"type": "CanvasGroup"},
-], [progress, fuel, guide], oid="game")
+], [progress, fuel, guide, climb], oid="game")
 
 # --- home ------------------------------------------------------------------------------------
 home_panel = node("HomePanel", rect(stretch=(0, 0, 0, 0)), [
@@ -144,10 +171,10 @@ home_panel = node("HomePanel", rect(stretch=(0, 0, 0, 0)), [
      "settingBtn": "#settingBtn", "GMBtn": "#gmBtn"},
     {"type": "CanvasGroup"},
 ], [
-    node("Header", rect((0.5, 1), (600, 130)), [], [
+    node("Header", rect((0.5, 1), (500, 120)), [image(PLATE, "RoundedRect", cornerRadius=60)], [
         node("LevelText", rect(stretch=(0, 0, 0, 0)), [text("Level 1", 88, outline=True)], oid="levelText"),
     ], pos=(0, -186), oid="homeHeader"),
-    node("Money", rect((1, 1), (380, 104)), [image(SHADE, "RoundedRect", cornerRadius=52)], [
+    node("Money", rect((1, 1), (380, 104)), [image(PLATE, "RoundedRect", cornerRadius=52)], [
         node("Coin", rect((0, 0.5), (80, 80)), [image(GOLD, "Icon", icon="coin")], pos=(14, 0)),
         label("MoneyText", "0", 52, (1, 0.5), (-30, 0), (260, 84), align="Right", oid="moneyText"),
     ], pos=(-36, -54), oid="money"),
@@ -165,14 +192,22 @@ def toggle_row(name, y, icon, caption, button_id, knob_id):
     knob = node("Knob", rect(size=(100, 100)), [
         image(WHITE, "Circle"),
         {"type": "UIAnimation", "animationMode": "Once", "animationType": "LocalPosition",
-         "startVector3": [-53, 0, 0], "targetVector3": [53, 0, 0], "autoPlay": False,
+         "startVector3": [-53, 0, 0], "targetVector3": [53, 0, 0], "autoPlay": False, "unscaledTime": True,
          "animationCurveShow": knob_curve},
+    ], [
+        # The knob's white middle: a dot in the green disc when on, the face of the grey ring
+        # when off (it also keeps the covered word from showing through the ring).
+        node("Face", rect(size=(48, 48)), [image(WHITE, "Circle")]),
     ], pos=(-53, 0), oid=knob_id)
+    # The state in words on the track: the knob covers the word of the other state (on: knob
+    # left, "ON" showing on the right; off: knob right, "OFF" on the left).
+    marks = [label("OnMark", "ON", 48, pos=(53, 0), box=(110, 70)), label("OffMark", "OFF", 48, pos=(-53, 0),
+                                                                          box=(110, 70))]
     return node(name, rect((0.5, 1), (760, 160)), [], [
         node("Icon", rect((0, 0.5), (110, 110)), [image(PURPLE, "Icon", icon=icon)]),
         label("Caption", caption, 64, (0, 0.5), (140, 0), (360, 100), color=INK, align="Left"),
-        node("Toggle", rect((1, 0.5), (250, 130)), [image(PURPLE, "RoundedRect", True, cornerRadius=65), button()],
-             [knob], oid=button_id),
+        node("Toggle", rect((1, 0.5), (250, 130)), [image(TRACK, "RoundedRect", True, cornerRadius=65), button()],
+             marks + [knob], oid=button_id),
     ], pos=(0, y))
 
 
@@ -186,8 +221,9 @@ def card(size, title, close_id, children):
 setting_panel = node("SettingPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True), [
     {"type": "UISettingPanel", "closeBtn": "#closeSetting", "soundBtn": "#soundBtn", "hapticsBtn": "#hapticsBtn",
      "privacyPolicyBtn": "#privacyBtn", "userTermsBtn": "#termsBtn", "soundBtnImg": "#soundKnob",
-     "soundOn": {"shape": "Circle"}, "soundOff": {"shape": "Ring", "thickness": 18}, "hapticsBtnImg": "#hapticsKnob",
-     "hapticsOn": {"shape": "Circle"}, "hapticsOff": {"shape": "Ring", "thickness": 18}},
+     "soundOn": {"shape": "Circle"}, "soundOff": {"shape": "Ring", "thickness": 28}, "hapticsBtnImg": "#hapticsKnob",
+     "hapticsOn": {"shape": "Circle"}, "hapticsOff": {"shape": "Ring", "thickness": 28},
+     "knobOnColor": GREEN, "knobOffColor": KNOB_OFF},
     {"type": "CanvasGroup"},
 ], [
     node("Dim", rect(stretch=(0, 0, 0, 0)), [image(DIM, raycast=True)]),
@@ -227,7 +263,7 @@ gm_panel = node("GMPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True), [
             slider,
             round_button("AddBtn", "addBtn", (1, 0.5), (0, 0), 150, BLUE, glyph="+"),
         ], pos=(0, -220)),
-        pill_button("StipBtn", "stipBtn", "Go Level 1", (0.5, 1), (0, -440), (680, 160), GREEN, 72,
+        pill_button("StipBtn", "stipBtn", "Go Level 1", (0.5, 1), (0, -440), (680, 160), GREEN_DEEP, 72,
                     caption_id="stipText"),
         pill_button("HideUIBtn", "hideUIBtn", "Hide UI", (0.5, 1), (0, -650), (680, 160), BLUE, 72,
                     caption_id="hideUIText"),
@@ -242,19 +278,21 @@ result_panel = node("ResultPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True),
      "successTitleSprite": {"shape": "RoundedRect", "cornerRadius": 70},
      "failBtnSprite": {"shape": "RoundedRect", "cornerRadius": 92},
      "failTitleSprite": {"shape": "RoundedRect", "cornerRadius": 70},
-     "resultTitleText": "#resultTitleText"},
+     "successBtnColor": GREEN_DEEP, "failBtnColor": PINK, "successTitleColor": GOLD, "failTitleColor": LILAC,
+     "resultTitleText": "#resultTitleText", "resultNote": "#resultNote"},
     {"type": "CanvasGroup"},
 ], [
-    node("Dim", rect(stretch=(0, 0, 0, 0)), [image(DIM, raycast=True)]),
+    node("Dim", rect(stretch=(0, 0, 0, 0)), [image(BACKDROP, raycast=True)]),
     node("Title", rect(size=(940, 210)), [image(GOLD, "RoundedRect", cornerRadius=70)], [
-        node("TitleText", rect(stretch=(20, 0, 20, 0)), [text("LEVEL COMPLETE!", 88, outline=True)],
+        node("TitleText", rect(stretch=(20, 0, 20, 0)), [text("LEVEL COMPLETE!", 88, color=INK)],
              oid="resultTitleText"),
     ], pos=(0, 430), oid="resultTitle"),
+    label("Note", "", 56, pos=(0, 270), box=(940, 80), oid="resultNote"),
     node("LaunchRuler", rect(size=(720, 320)), [{"type": "LaunchRuler", "rulerValueText": "#rulerValue"}], [
         label("Caption", "HEIGHT", 56, (0.5, 1), (0, 0), (720, 80), outline=True),
         node("Value", rect((0.5, 0), (720, 220)), [text("0", 170, outline=True)], oid="rulerValue"),
-    ], pos=(0, 80), oid="ruler", active=False),
-    pill_button("ResultBtn", "resultBtn", "NEXT", (0.5, 0.5), (0, -400), (640, 184), GREEN, 88,
+    ], pos=(0, 0), oid="ruler", active=False),
+    pill_button("ResultBtn", "resultBtn", "NEXT", (0.5, 0.5), (0, -400), (640, 184), GREEN_DEEP, 88,
                 caption_id="resultBtnText"),
 ], oid="result", active=False)
 
