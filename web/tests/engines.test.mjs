@@ -233,20 +233,16 @@ describe(`web game in ${engineName}`, () => {
             // The loader's own throw is what stops the game, and the page's error handler shows it.
             { what: "no asset package", missing: ["/apogee.data"], message: /^Apogee stopped: .*apogee\.data/, uncaught: /apogee\.data/ },
         ];
-        // Earlier pages of this browser session installed the offline copy (a service worker and
-        // its cache), which would serve the package the server now lacks: each case is a first
-        // visit. Forgotten from a page of the site that is not the game (which would install it).
-        async function forgetOfflineCopy() {
-            const other = await open(`${server.origin}/not-a-page`);
-            await other.evaluate("Promise.all([navigator.serviceWorker.getRegistrations().then((rs) => Promise.all(rs.map((r) => r.unregister()))), " +
-                "caches.keys().then((ks) => Promise.all(ks.map((k) => caches.delete(k))))]).then(() => true)");
-            await other.close();
-        }
+        // Each case is a first visit, on a server of its own: at the test server's address, earlier
+        // pages of this browser session installed the offline copy (a service worker and its
+        // cache), which would serve the package the server now lacks.
         for (const c of cases) {
-            await forgetOfflineCopy();
-            server.setMissing(c.missing);
+            const own = await startServer(files.site);
+            own.setMissing(c.missing);
+            own.setPrelude(preludeHtml({ setUp: c.setUp, record: engine.recordsConsoleInPage }));
             try {
-                const tab = await open(siteUrl(), { setUp: c.setUp });
+                const tab = await engine.open(`${own.origin}/index.html?apogee-test`);
+                tabs.push(tab);
                 const text = await tab.waitForPage(
                     "getComputedStyle(document.getElementById('error')).display === 'block' && document.getElementById('error').textContent",
                     `${c.what}: the error box`);
@@ -257,7 +253,7 @@ describe(`web game in ${engineName}`, () => {
                 else assert.deepEqual(errors, [], `${c.what}: page errors`);
                 await tab.close();
             } finally {
-                server.setMissing([]);
+                await own.close();
             }
         }
     });
