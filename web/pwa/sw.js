@@ -21,6 +21,14 @@ const CACHE = PREFIX + BUILD;
 const NETWORK_WAIT_MS = 4000;
 
 self.addEventListener("install", (event) => {
+    // Requests that are never the game's files do not wake this worker at all where the browser
+    // can route them past it (a page's analytics batches, sent as it is left, must not wait for it).
+    if (typeof event.addRoutes === "function") {
+        try {
+            event.addRoutes([{ condition: { not: { requestMethod: "GET" } }, source: "network" }]);
+        } catch (e) {
+        }
+    }
     event.waitUntil((async () => {
         const cache = await caches.open(CACHE);
         await cache.addAll(FILES.map((f) => new Request(f, { cache: "reload" })));
