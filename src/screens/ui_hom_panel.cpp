@@ -2,7 +2,9 @@
 
 #include "engine/objects/transform.h"
 #include "engine/scenes/fields.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
+#include "runtime/component_tool.h"
 #include "runtime/game_even_key.h"
 #include "runtime/logic_node_mgr.h"
 #include "runtime/sound_fx.h"
@@ -53,9 +55,16 @@ void UIHomPanel::OnEnter(const UIArgs& args) {
     AddOnce(gameStartBtn.Get(), MakeCallback<&UIHomPanel::GameStartBtnOnClick>(this));
     AddOnce(settingBtn.Get(), MakeCallback<&UIHomPanel::SettingBtnOnClick>(this));
     AddOnce(GMBtn.Get(), MakeCallback<&UIHomPanel::GMBtnOnClick>(this));
-    // Testers' builds only: players never see the debug button.
+    // Testers' builds only: players never see the debug button. It stays in the scene, faded
+    // out and deaf to touches, so every build holds the same objects and a run's state (its
+    // replay hash) does not depend on the build type.
     if (!kShowsDebugButton)
-        if (UiButton* gm = GMBtn.Get()) gm->gameObject().SetActive(false);
+        if (UiButton* gm = GMBtn.Get()) {
+            CanvasGroup& group = ComponentTool::GetOrAddComponent<CanvasGroup>(gm->gameObject());
+            group.SetAlpha(0);
+            group.SetBlocksInput(false);
+            group.SetInteractable(false);
+        }
     m_guideSearched = false;
     (void)Guide();
     UIPanelBase::OnEnter(args);

@@ -67,12 +67,11 @@ void AddCollider(const Collider& collider, Box& box) {
     }
 }
 
-// A gear's or bridge's moving part: the band its colliders sweep between the path's two ends.
+// The moving parts of `shuttles` (gears or bridges): the band each part's colliders sweep between
+// its path's two ends.
 template <class Shuttle>
-void ReadShuttles(Engine& engine, Ref<Transform> Shuttle::*movingPart, CourseThing::Kind kind, float z0, float z1,
-                  std::vector<Shuttle*>& shuttles, std::vector<CourseThing>& out, CourseMemory& memory) {
-    shuttles.clear();
-    engine.FindObjectsOfType(shuttles);
+void ReadShuttles(Ref<Transform> Shuttle::*movingPart, CourseThing::Kind kind, float z0, float z1,
+                  const std::vector<Shuttle*>& shuttles, std::vector<CourseThing>& out, CourseMemory& memory) {
     std::vector<Collider*>& colliders = memory.colliders;
     for (Shuttle* shuttle : shuttles) {
         Transform* part = (shuttle->*movingPart).Get();
@@ -159,19 +158,42 @@ bool PartMeetsRocket(const CourseThing& t, float z0, float forward, const XAt& x
     return false;
 }
 
+// The scene's active components of type T, as references kept from frame to frame.
+template <class T>
+void List(Engine& engine, std::vector<Ref<T>>& out) {
+    std::vector<T*> found;
+    engine.FindObjectsOfType(found);
+    out.assign(found.begin(), found.end());
+}
+
+// Those of `all` still alive and active, in the scene's order.
+template <class T>
+void Live(const std::vector<Ref<T>>& all, std::vector<T*>& out) {
+    out.clear();
+    for (const Ref<T>& r : all)
+        if (T* t = r.Get(); t && t->gameObject().ActiveInHierarchy()) out.push_back(t);
+}
+
 }  // namespace
 
 void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookAhead, std::vector<CourseThing>& out,
                      CourseMemory& memory) {
     out.clear();
+    if (!memory.listed) {
+        List(engine, memory.allPickUps);
+        List(engine, memory.allWalls);
+        List(engine, memory.allGears);
+        List(engine, memory.allBridges);
+        List(engine, memory.allBoxes);
+        memory.listed = true;
+    }
     const Vec3 p = rocket.transform().Position();
     const float z0 = p.z;
     const float z1 = p.z + lookAhead;
 
     // Pick-ups waiting on the course, taken when they come inside the rocket's search sphere.
     std::vector<MinRocke*>& pickUps = memory.pickUps;
-    pickUps.clear();
-    engine.FindObjectsOfType(pickUps);
+    Live(memory.allPickUps, pickUps);
     const Vec3 sphere = p + rocket.center;
     const float radius = rocket.radius * 0.9f;
     for (const MinRocke* m : pickUps) {
@@ -191,8 +213,7 @@ void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookA
 
     // Walls the rocket has not met yet (a wall's trigger goes off at the contact).
     std::vector<ObstacleWall*>& walls = memory.walls;
-    walls.clear();
-    engine.FindObjectsOfType(walls);
+    Live(memory.allWalls, walls);
     for (const ObstacleWall* w : walls) {
         const BoxCollider* trigger = w->m_boxCollider.Get();
         if (!trigger || !trigger->Enabled()) continue;
@@ -209,13 +230,14 @@ void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookA
         out.push_back(thing);
     }
 
-    ReadShuttles(engine, &ObstacleGear::gear, CourseThing::Kind::Gear, z0, z1, memory.gears, out, memory);
-    ReadShuttles(engine, &ObstacleBridge::bridge, CourseThing::Kind::Bridge, z0, z1, memory.bridges, out, memory);
+    Live(memory.allGears, memory.gears);
+    Live(memory.allBridges, memory.bridges);
+    ReadShuttles(&ObstacleGear::gear, CourseThing::Kind::Gear, z0, z1, memory.gears, out, memory);
+    ReadShuttles(&ObstacleBridge::bridge, CourseThing::Kind::Bridge, z0, z1, memory.bridges, out, memory);
 
     // Dangerous ground: the boxes tagged for it.
     std::vector<BoxCollider*>& boxes = memory.boxes;
-    boxes.clear();
-    engine.FindObjectsOfType(boxes);
+    Live(memory.allBoxes, boxes);
     for (const BoxCollider* b : boxes) {
         if (!b->Enabled() || !b->CompareTag(TagLayer::tagObstacleGround)) continue;
         Box box;
@@ -229,7 +251,13 @@ void ReadCourseAhead(Engine& engine, const CharacterControl& rocket, float lookA
         thing.xMax = box.max.x + kRocketHalfWidth;
         out.push_back(thing);
     }
-    std::sort(out.begin(), out.end(), [](const CourseThing& a, const CourseThing& b) { return a.zMin < b.zMin; });
+    // In course order; things level with each other in a fixed order, whatever the scene's.
+    std::sort(out.begin(), out.end(), [](const CourseThing& a, const CourseThing& b) {
+        if (a.zMin != b.zMin) return a.zMin < b.zMin;
+        if (a.kind != b.kind) return a.kind < b.kind;
+        if (a.xMin != b.xMin) return a.xMin < b.xMin;
+        return a.xMax < b.xMax;
+    });
 }
 
 float StagesAlongLane(const CharacterControl& rocket, const std::vector<CourseThing>& course, float fromX, float toX,
@@ -297,6 +325,7 @@ void GreedyPilot::BeforeStep(Engine& engine, const RunWatch& watch, float frameS
     if (watch.Attempts() != m_attempt) {
         // A new play scene: the old parts are gone (and their addresses may come again).
         m_memory.parts.clear();
+        m_memory.listed = false;
         m_attempt = watch.Attempts();
         // A level tried again starts a little later each time, so the gears and bridges (which
         // run from the scene's start) are elsewhere as the rocket passes: the same line would

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/objects/ref.h"
 #include "session/bot_finger.h"
 
 namespace apogee {
@@ -54,6 +55,15 @@ struct CourseMemory {
         int heading = 0;  // +1 towards the path's second end, -1 towards the first, 0 not known yet
     };
     std::unordered_map<const Transform*, Track> parts;
+    // The course's pick-ups, walls, gears, bridges and box colliders, found once per attempt (a
+    // scene search walks every object of every layout): the course makes none during the run,
+    // and those destroyed read as absent. Set `listed` false when the scene changes.
+    bool listed = false;
+    std::vector<Ref<MinRocke>> allPickUps;
+    std::vector<Ref<ObstacleWall>> allWalls;
+    std::vector<Ref<ObstacleGear>> allGears;
+    std::vector<Ref<ObstacleBridge>> allBridges;
+    std::vector<Ref<BoxCollider>> allBoxes;
     std::vector<MinRocke*> pickUps;
     std::vector<ObstacleWall*> walls;
     std::vector<ObstacleGear*> gears;

@@ -11,10 +11,17 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "engine/engine.h"
+#include "engine/objects/game_object.h"
+#include "engine/objects/transform.h"
 #include "game/game_scene.h"
+#include "gameplay/character_control.h"
+#include "gameplay/planet.h"
+#include "session/level_rules.h"
+#include "session/state_hash.h"
 
 namespace apogee::tools {
 namespace {
@@ -27,6 +34,9 @@ struct PackedReport {
     int level, layout, environment, checked;
     int bestStages, searchedStages, bestEnd, straightStages, straightEnd;
     int touchFrame, retries, randomRuns, randomFailed, randomLanded, difficulty, problems;
+    int greedy, stagesToLand, stackCap, replayDiffers;
+    int planTouch, planSegment, planLanes;
+    int8_t lanes[400];
     float topHeight;
     double seconds;
     char error[240];
@@ -58,6 +68,14 @@ PackedReport Pack(const LevelReport& r) {
     p.randomLanded = r.randomLanded;
     p.difficulty = r.difficulty;
     p.problems = r.problems;
+    p.greedy = std::string_view(r.bot) == "greedy";
+    p.stagesToLand = r.stagesToLand;
+    p.stackCap = r.stackCap;
+    p.replayDiffers = r.replayDiffers;
+    p.planTouch = r.plan.touchFrame;
+    p.planSegment = r.plan.segmentFrames;
+    p.planLanes = static_cast<int>(std::min(r.plan.lanes.size(), sizeof(p.lanes)));
+    std::copy_n(r.plan.lanes.begin(), p.planLanes, p.lanes);
     p.topHeight = r.topHeight;
     p.seconds = r.seconds;
     CopyText(p.error, r.error);
@@ -83,6 +101,13 @@ LevelReport Unpack(const PackedReport& p) {
     r.randomLanded = p.randomLanded;
     r.difficulty = p.difficulty;
     r.problems = p.problems;
+    r.bot = p.greedy ? "greedy" : "planner";
+    r.stagesToLand = p.stagesToLand;
+    r.stackCap = p.stackCap;
+    r.replayDiffers = p.replayDiffers != 0;
+    r.plan.touchFrame = p.planTouch;
+    r.plan.segmentFrames = p.planSegment;
+    r.plan.lanes.assign(p.lanes, p.lanes + p.planLanes);
     r.topHeight = p.topHeight;
     r.seconds = p.seconds;
     r.error = p.error;
@@ -173,7 +198,8 @@ RunOutcome PlayForked(LevelRun& run, const SteeringPlan& plan) {
 
 }  // namespace
 
-LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments) {
+LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments,
+                          const SteeringPlan* knownLine) {
     const double start = Seconds();
     LevelReport report;
     report.level = level;
@@ -182,21 +208,82 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     LevelRunDef runDef;
     runDef.assetRoot = def.assetRoot;
     runDef.level = level;
+    std::string layoutName;
 
-    const BestLine line = PlanBestLine(runDef, def.starts);
-    report.problems += line.problems;
-    report.retries = line.retries;
-    if (report.firstProblem.empty()) report.firstProblem = line.firstProblem;
-    if (!line.ok) {
-        report.error = line.error;
-        report.seconds = Seconds() - start;
-        return report;
+    {
+        // The planet's height and the rocket's largest stack say how many stages land.
+        LevelRun probe(runDef);
+        if (!probe.Loaded()) {
+            report.error = probe.LoadError();
+            report.seconds = Seconds() - start;
+            return report;
+        }
+        probe.Step();  // the level scene shows the level's layout by its first frame
+        std::vector<Planet*> planets;
+        probe.engine().FindObjectsOfType(planets);
+        const Planet* planet = nullptr;
+        for (const Planet* p : planets)
+            if (p->gameObject().ActiveInHierarchy()) planet = p;
+        const CharacterControl* rocket = probe.engine().FindObjectOfType<CharacterControl>();
+        if (rocket) report.stackCap = rocket->m_iRocketMaxValue;
+        if (const GameScene* scene = probe.engine().FindObjectOfType<GameScene>(); scene && !scene->levels.empty()) {
+            const size_t index = static_cast<size_t>(level - 1) % scene->levels.size();
+            if (const GameObject* layout = scene->levels[index].Get()) layoutName = layout->Name();
+        }
+        report.stagesToLand =
+            planet ? StagesToReach(planet->transform().Position().y, report.stackCap) : report.stackCap;
     }
-    report.searchedStages = line.searchedStages;
-    report.bestStages = line.outcome.stagesAtPad;
-    report.bestEnd = line.outcome.end;
-    report.topHeight = line.outcome.topHeight;
-    report.touchFrame = line.plan.touchFrame;
+    // The greedy pilot's line first: one run, no search. It is kept when it lands with the margin
+    // the rules ask for; else the planner's line of the same layout in another environment, if
+    // one is known; else the planner searches. A line is played twice from the start and both
+    // plays must end the same way (stages and state hash): the game is deterministic.
+    auto tryLine = [&](const char* bot, const SteeringPlan* plan) {
+        RunOutcome play[2];
+        uint64_t hash[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            LevelRun run(runDef);
+            if (plan)
+                play[i] = PlayPlan(run, *plan);
+            else {
+                run.UseGreedyPilot();
+                play[i] = run.RunToEnd();
+            }
+            hash[i] = StateHash(run.engine());
+            NoteProblems(report, play[i]);
+        }
+        if (play[0].end != RunEnd::Landed || play[0].stagesAtPad < MarginStages(report.stagesToLand, report.stackCap))
+            return false;
+        report.bot = bot;
+        report.searchedStages = play[0].stagesAtPad;
+        report.bestStages = play[1].stagesAtPad;
+        report.replayDiffers = hash[0] != hash[1];
+        report.bestEnd = play[1].end;
+        report.topHeight = play[1].topHeight;
+        report.touchFrame = plan ? plan->touchFrame : kFirstTouchFrame;
+        if (plan) report.plan = *plan;
+        return true;
+    };
+    bool found = def.greedyFirst && tryLine("greedy", nullptr);
+    // The planner's line for the same layout in another environment, played here.
+    if (!found && knownLine && !knownLine->lanes.empty()) found = tryLine("planner", knownLine);
+    if (!found) {
+        const BestLine line = PlanBestLine(runDef, def.starts);
+        report.problems += line.problems;
+        report.retries = line.retries;
+        if (report.firstProblem.empty()) report.firstProblem = line.firstProblem;
+        if (!line.ok) {
+            report.error = line.error;
+            report.seconds = Seconds() - start;
+            return report;
+        }
+        report.bot = "planner";
+        report.searchedStages = line.searchedStages;
+        report.bestStages = line.outcome.stagesAtPad;
+        report.bestEnd = line.outcome.end;
+        report.topHeight = line.outcome.topHeight;
+        report.touchFrame = line.plan.touchFrame;
+        report.plan = line.plan;
+    }
     {
         LevelRun run(runDef);
         const RunOutcome& o = run.RunToEnd();
@@ -205,8 +292,11 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
         NoteProblems(report, o);
     }
     // Random steering: a random first touch, a fresh lane every segment, drawn from a generator
-    // seeded per level.
-    std::mt19937 random(def.seed * 7919u + static_cast<uint32_t>(level));
+    // seeded by the layout's name, so a layout meets the same steering in every environment and
+    // wherever the generator checked it.
+    uint32_t nameHash = 2166136261u;
+    for (const char c : layoutName) nameHash = (nameHash ^ static_cast<uint8_t>(c)) * 16777619u;
+    std::mt19937 random(def.seed * 7919u + nameHash);
     std::uniform_int_distribution<int> lane(0, kLaneCount - 1);
     std::uniform_int_distribution<int> touch(kFirstTouchFrame, kLastTouchFrame);
     // Each random run is a fork of one loaded, not yet stepped run: the same start as a fresh load,
@@ -234,7 +324,7 @@ CheckResult CheckLevels(const CheckDef& def) {
     const double start = Seconds();
     CheckResult result;
     if (!CountLevels(def.assetRoot, result.layouts, result.environments, result.error)) return result;
-    const int last = def.lastLevel > 0 ? def.lastLevel : 2 * result.layouts * result.environments;
+    const int last = def.lastLevel > 0 ? def.lastLevel : result.layouts * result.environments;
     const int first = std::max(1, def.firstLevel);
     if (last < first) {
         result.error = "no level to check (levels " + std::to_string(first) + " to " + std::to_string(last) + ")";
@@ -253,23 +343,58 @@ CheckResult CheckLevels(const CheckDef& def) {
     auto* reports = static_cast<PackedReport*>(page);
     std::memset(page, 0, bytes);
     std::fflush(nullptr);
-    int running = 0;
-    for (int i = 0; i < count; ++i) {
-        if (running >= jobs) {
-            if (wait(nullptr) > 0) --running;
+    // A level of a later pass through the layouts waits for its layout's level in the first pass
+    // (when that is checked too): the planner's line found there is tried before a search.
+    const int layouts = result.layouts;
+    auto firstOfLayout = [&](int i) {
+        const int level = first + i;
+        const int earliest = (level - 1) % layouts + 1;
+        int j = earliest - first;
+        while (j < 0) j += layouts;
+        return j < i ? j : -1;
+    };
+    std::vector<pid_t> pids(static_cast<size_t>(count), 0);
+    std::vector<bool> started(static_cast<size_t>(count), false), ended(static_cast<size_t>(count), false);
+    int running = 0, next = 0;
+    auto reapOne = [&] {
+        int status = 0;
+        const pid_t pid = wait(&status);
+        if (pid <= 0) return false;
+        for (int i = 0; i < count; ++i)
+            if (pids[static_cast<size_t>(i)] == pid) ended[static_cast<size_t>(i)] = true;
+        --running;
+        return true;
+    };
+    while (next < count) {
+        // The first level not started whose line it waits for is known.
+        int pick = -1;
+        for (int i = next; i < count && pick < 0; ++i) {
+            if (started[static_cast<size_t>(i)]) continue;
+            const int j = firstOfLayout(i);
+            if (j < 0 || ended[static_cast<size_t>(j)]) pick = i;
         }
+        if (pick < 0 || running >= jobs) {
+            if (!reapOne() && pick < 0) break;
+            continue;
+        }
+        started[static_cast<size_t>(pick)] = true;
+        while (next < count && started[static_cast<size_t>(next)]) ++next;
+        SteeringPlan known;
+        if (const int j = firstOfLayout(pick); j >= 0 && reports[j].done) known = Unpack(reports[j]).plan;
         const pid_t pid = fork();
         if (pid == 0) {
-            reports[i] = Pack(CheckOneLevel(def, first + i, result.layouts, result.environments));
+            reports[pick] = Pack(CheckOneLevel(def, first + pick, layouts, result.environments, &known));
             _exit(0);
         }
         if (pid > 0) {
+            pids[static_cast<size_t>(pick)] = pid;
             ++running;
         } else {
             LevelReport r;
-            r.level = first + i;
+            r.level = first + pick;
             r.error = "cannot fork a worker";
-            reports[i] = Pack(r);
+            reports[pick] = Pack(r);
+            ended[static_cast<size_t>(pick)] = true;
         }
     }
     while (wait(nullptr) > 0 || errno == EINTR) {
@@ -284,91 +409,10 @@ CheckResult CheckLevels(const CheckDef& def) {
     }
     munmap(page, bytes);
 
-    // The rules, in the order CheckRulesText gives them.
-    for (const LevelReport& r : result.levels) {
-        const std::string at = "level " + std::to_string(r.level) + ": ";
-        char line[512];
-        if (!r.checked) {
-            result.failures.push_back(at + "not checked: " + r.error);
-            continue;
-        }
-        if (r.bestEnd == RunEnd::Broken || r.bestStages == 0) {
-            result.failures.push_back(at + "cannot be won: every line the planner tried breaks up before the pad");
-        } else if (r.bestEnd != RunEnd::Landed) {
-            std::snprintf(line, sizeof(line),
-                          "the planet is out of reach: the best line brings %d stages to the pad, climbs to %.1f "
-                          "and %s below the planet",
-                          r.bestStages, static_cast<double>(r.topHeight), RunEndName(r.bestEnd));
-            result.failures.push_back(at + line);
-        }
-        if (r.level == 1 && r.straightEnd == RunEnd::Broken)
-            result.failures.push_back(at + "a straight run breaks up (the first level must forgive it)");
-        if (r.searchedStages != r.bestStages)
-            result.failures.push_back(at + "the planned line brought " + std::to_string(r.searchedStages) +
-                                      " stages to the pad in the search and " + std::to_string(r.bestStages) +
-                                      " when played again (the game is not deterministic)");
-        if (r.problems > 0)
-            result.failures.push_back(at + "the game wrote " + std::to_string(r.problems) +
-                                      " warning or error lines, the first: " + r.firstProblem);
-    }
-    // The difficulty curve: within each pass through the layouts a level may not fall more than
-    // difficultyDrop below the level just before it (a sudden easy level); each pass starts over.
-    for (size_t i = 1; i < result.levels.size(); ++i) {
-        const LevelReport& r = result.levels[i];
-        const LevelReport& before = result.levels[i - 1];
-        if (!r.checked || !before.checked || (r.level - 1) / result.layouts != (before.level - 1) / result.layouts)
-            continue;
-        if (r.difficulty < before.difficulty - def.difficultyDrop)
-            result.failures.push_back(
-                "level " + std::to_string(r.level) + ": easier than the difficulty curve allows: difficulty " +
-                std::to_string(r.difficulty) + ", more than " + std::to_string(def.difficultyDrop) + " below level " +
-                std::to_string(before.level) + " (" + std::to_string(before.difficulty) + ")");
-    }
+    ApplyLevelRules(def, result);
     result.ok = result.failures.empty();
     result.seconds = Seconds() - start;
     return result;
-}
-
-std::string CheckRulesText(const CheckDef& def) {
-    return "Checks levels 1 to 2 x layouts x environments (every layout in every environment, twice round).\n"
-           "For each level the planning bot searches the steering (five lanes, a choice every half second of\n"
-           "the course, the best two runs kept at each lane) for the most stages at the pad and plays that\n"
-           "line again from the start. The moving obstacles run from the scene's start, so it tries first\n"
-           "touches at frames 30, 60, 90, 45, 75 and 105 and keeps the first whose line lands on the planet\n"
-           "(else the one with the most stages). One straight-ahead run and " +
-           std::to_string(def.randomRuns) +
-           " random-steering runs (a random first\n"
-           "touch, a random lane every half second) follow.\n"
-           "difficulty = 100 x (0.6 x share of random runs that break up + 0.4 x share that do not land).\n"
-           "The check fails (exit status 1), with one line per fault naming the level, when:\n"
-           "  - a level cannot be won: the planned line breaks up, or burns out below the planet;\n"
-           "  - level 1 breaks up on a straight run;\n"
-           "  - a level's difficulty is more than " +
-           std::to_string(def.difficultyDrop) +
-           " below the level just before it in the same pass\n"
-           "    through the layouts (levels 1-L, L+1-2L, ... for L layouts; each pass starts over);\n"
-           "  - the planned line gives another stage count when played again (not deterministic);\n"
-           "  - the game writes a warning or error line in any of these runs.\n";
-}
-
-std::string ReportTable(const CheckResult& result) {
-    std::string out =
-        "| level | layout | environment | best stages at the pad | planet | top height | straight run | random runs "
-        "failing | difficulty |\n|---|---|---|---|---|---|---|---|---|\n";
-    char line[512];
-    for (const LevelReport& r : result.levels) {
-        if (!r.checked) {
-            std::snprintf(line, sizeof(line), "| %d | %d | %d | not checked: %s | | | | | |\n", r.level, r.layout,
-                          r.environment, r.error.c_str());
-        } else {
-            std::snprintf(line, sizeof(line), "| %d | %d | %d | %d | %s | %.1f | %s (%d) | %d%% | %d |\n", r.level,
-                          r.layout, r.environment, r.bestStages, r.bestEnd == RunEnd::Landed ? "landed" : "missed",
-                          static_cast<double>(r.topHeight), RunEndName(r.straightEnd), r.straightStages,
-                          static_cast<int>(std::lround(100.0 * r.RandomFailShare())), r.difficulty);
-        }
-        out += line;
-    }
-    return out;
 }
 
 }  // namespace apogee::tools

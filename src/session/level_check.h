@@ -1,8 +1,8 @@
 #pragma once
-// LevelCheck: proves the shipped levels. For every level from 1 to 2 x layouts x environments
+// LevelCheck: proves the shipped levels. For every level from 1 to layouts x environments
 // it plans the best line with the planning bot, plays that line from the start, plays one
 // straight-ahead run and a set of random-steering runs, and judges the level by the rules that
-// CheckRulesText() states (and `check-levels --help` prints). Levels are checked side by side
+// level_rules.h states (and `check-levels --help` prints). Levels are checked side by side
 // in forked worker processes; each worker's result comes back through a shared page.
 
 #include <cstdint>
@@ -19,33 +19,52 @@ struct LevelReport {
     int environment = 0;   // 0-based environment index
     bool checked = false;  // false: the worker could not check it (error says why)
     std::string error;
-    int bestStages = 0;      // stages at the pad on the planned line (0: it breaks up)
-    int searchedStages = 0;  // what the search saw for the same line
+    const char* bot = "";        // which bot found the best line: "greedy" (the greedy pilot) or "planner"
+    int stagesToLand = 0;        // the fewest stages whose climb reaches the planet (from its height)
+    int stackCap = 10;           // the rocket's largest stack
+    int bestStages = 0;          // stages at the pad on the planned line (0: it breaks up)
+    int searchedStages = 0;      // what the search saw for the same line
+    bool replayDiffers = false;  // the line played again left another state hash
     RunEnd bestEnd = RunEnd::Running;
     float topHeight = 0;
     int touchFrame = 0;  // the first touch of the planned line, frames after the scene's start
+    SteeringPlan plan;   // the planner's line (empty for the greedy pilot's)
     int retries = 0;     // planner searches run again after their runs stopped reporting
     int straightStages = 0;
     RunEnd straightEnd = RunEnd::Running;
     int randomRuns = 0;
     int randomFailed = 0;  // broke up on the course
     int randomLanded = 0;  // reached the planet
-    int difficulty = 0;    // 0 .. 100, see CheckRulesText
+    int difficulty = 0;    // 0 .. 100, see level_rules.h
     int problems = 0;      // warning and error lines the game wrote in this level's runs
     std::string firstProblem;
     double seconds = 0;  // wall time of this level's check
     float RandomFailShare() const { return randomRuns ? static_cast<float>(randomFailed) / randomRuns : 0; }
+    int RandomFailPercent() const;
+    // Of the straight and random runs that reached the pad, how many landed on the planet.
+    int Survivors() const { return randomRuns - randomFailed + (straightEnd != RunEnd::Broken); }
+    int SurvivorsLanded() const { return randomLanded + (straightEnd == RunEnd::Landed); }
 };
 
 struct CheckDef {
     std::string assetRoot;
     int firstLevel = 1;
-    int lastLevel = 0;  // 0: 2 x layouts x environments
+    int lastLevel = 0;  // 0: layouts x environments (every pair once)
     int randomRuns = 32;
     int starts = 6;           // first touches the planner tries (kTouchFrames), at most
     int jobs = 0;             // worker processes at once; 0: one per core
     uint32_t seed = 1;        // of the random runs
-    int difficultyDrop = 40;  // how far below the level before it (in its pass) a level may fall
+    bool greedyFirst = true;  // try the greedy pilot's line before the planner's search
+    // The difficulty ramp, on the share of random runs that break up (percent), by a level's
+    // place p in its pass through the layouts (levels 1-L, L+1-2L, ...):
+    int firstBite = 10;  // p = 2 fails at least this
+    int maxStep = 20;    // p = 2 .. 10: at most this above p - 1
+    int maxDip = 5;      // p = 2 .. 10: at most this below p - 1
+    int hardBy = 70;     // p = 10 fails at least this
+    int bandLow = 60;    // p > 10: in the band [bandLow, bandHigh] ...
+    int bandHigh = 90;
+    int breatherLow = 30;  // ... or a breather in [breatherLow, bandLow)
+    int maxBandRun = 5;    // at most this many band levels in a row without a breather
 };
 
 struct CheckResult {
@@ -58,13 +77,10 @@ struct CheckResult {
     double seconds = 0;
 };
 
-// Checks one level in this process.
-LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments);
+// Checks one level in this process. `knownLine`: the planner's line for the same layout in another
+// environment, tried (played twice) before a search of its own.
+LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments,
+                          const SteeringPlan* knownLine = nullptr);
 // Checks every level of def's range and applies the rules.
 CheckResult CheckLevels(const CheckDef& def);
-// The rules, as --help prints them.
-std::string CheckRulesText(const CheckDef& def);
-// The report as a Markdown table (docs/levels.md) and the failures below it.
-std::string ReportTable(const CheckResult& result);
-
 }  // namespace apogee::tools

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "session/level_check.h"
 #include "session/level_planner.h"
+#include "session/level_rules.h"
 #include "session/replay.h"
 #include "session/soak.h"
 
@@ -24,10 +25,12 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
                    "Proves every level with the planning bot and prints a report table (the rules below).");
     cl.Int("--level", "N", &only, 1, 100'000, "check level N only");
     cl.Int("--first", "N", &def.firstLevel, 1, 100'000, "first level to check (default 1)");
-    cl.Int("--last", "N", &def.lastLevel, 1, 100'000, "last level to check (default 2 x layouts x environments)");
+    cl.Int("--last", "N", &def.lastLevel, 1, 100'000, "last level to check (default layouts x environments)");
     cl.Int("--random", "N", &def.randomRuns, 0, 1000, "random-steering runs per level (default 32)");
     cl.Int("--starts", "N", &def.starts, 1, 6, "first touches the planner tries, at most (default 6)");
     cl.Int("--jobs", "N", &def.jobs, 1, 256, "levels checked at once (default one per core)");
+    bool noGreedy = false;
+    cl.Flag("--no-greedy", &noGreedy, "search every level with the planner (no greedy pilot's line first)");
     cl.Text("--assets", "DIR", &def.assetRoot, "the assets folder to check (default the game's)");
     cl.Text("--report", "FILE", &report, "also write the report table (Markdown) to FILE");
     // The rules text names the defaults; --help prints it after the options.
@@ -39,6 +42,7 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
         return CommandLine::ExitCode(r);
     }
     if (only > 0) def.firstLevel = def.lastLevel = only;
+    def.greedyFirst = !noGreedy;
     const CheckResult result = CheckLevels(def);
     if (!result.error.empty()) {
         std::fprintf(stderr, "check-levels: %s\n", result.error.c_str());
@@ -46,6 +50,8 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
     }
     const std::string table = ReportTable(result);
     std::fputs(table.c_str(), stdout);
+    std::fputs("\n", stdout);
+    std::fputs(RampChart(result).c_str(), stdout);
     std::printf("\n%zu levels (%d layouts x %d environments) checked in %.1f s.\n", result.levels.size(),
                 result.layouts, result.environments, result.seconds);
     int retries = 0;
@@ -54,7 +60,7 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
     for (const std::string& f : result.failures) std::printf("FAIL %s\n", f.c_str());
     if (!report.empty()) {
         std::ofstream file(report, std::ios::trunc);
-        file << table;
+        file << table << "\n```\n" << RampChart(result) << "```\n";
         if (!file) std::fprintf(stderr, "check-levels: cannot write %s\n", report.c_str());
     }
     std::printf(result.ok ? "check-levels: every level passes.\n" : "check-levels: %zu faults.\n",
@@ -105,7 +111,7 @@ int ReplayArgsCommand(int argc, const char* const* argv, const std::string& asse
 int SoakCommand(int argc, const char* const* argv, const std::string& assetRoot) {
     SoakDef def;
     def.assetRoot = assetRoot;
-    def.wrapAfter = 80;
+    def.wrapAfter = 240;
     int seed = 1;
     CommandLine cl("soak",
                    "The bot plays level after level headless with random steering, pressing next or retry on the "
@@ -117,7 +123,7 @@ int SoakCommand(int argc, const char* const* argv, const std::string& assetRoot)
     bool retry = false;
     cl.Flag("--retry", &retry, "after a failure retry the same level (default: go on to the next, as a debug jump)");
     cl.Int("--wrap", "N", &def.wrapAfter, 0, 100'000,
-           "start over at level 1 after level N (default 80: every layout in every environment, twice)");
+           "start over at level 1 after level N (default 240: every layout in every environment, twice)");
     cl.Text("--assets", "DIR", &def.assetRoot, "the assets folder (default the game's)");
     if (const auto r = cl.Parse(argc, argv); r != CommandLine::Result::Run) return CommandLine::ExitCode(r);
     def.seed = static_cast<uint32_t>(seed);
@@ -141,8 +147,8 @@ int TraceCommand(int argc, const char* const* argv, const std::string& assetRoot
     def.assetRoot = assetRoot;
     std::string lanes;
     CommandLine cl("trace",
-                   "Plays one level with the bot's finger on a steering plan and prints, every half second of the "
-                   "course, where the rocket is and how many stages it has.");
+                   "Plays one level with the bot's finger on a steering plan (or the greedy pilot) and prints, "
+                   "every half second of the course, where the rocket is and how many stages it has.");
     cl.Int("--level", "N", &def.level, 1, 100'000, "the level (default 1)");
     cl.Int("--wait", "FRAMES", &def.touchFrame, 1, 100'000, "frames before the first touch (default 30)");
     // The trace stops after a minute of play: 120 half seconds, so more lanes than this are a mistake.
@@ -160,6 +166,8 @@ int TraceCommand(int argc, const char* const* argv, const std::string& assetRoot
             return true;
         },
         "one lane 0-4 (x = -2 .. 2) per half second of the course, the last held (default 2: the middle)");
+    bool greedy = false;
+    cl.Flag("--greedy", &greedy, "the greedy pilot steers instead (the level check's first bot)");
     cl.Text("--assets", "DIR", &def.assetRoot, "the assets folder (default the game's)");
     if (const auto r = cl.Parse(argc, argv); r != CommandLine::Result::Run) return CommandLine::ExitCode(r);
     SteeringPlan plan;
@@ -169,9 +177,10 @@ int TraceCommand(int argc, const char* const* argv, const std::string& assetRoot
         std::fprintf(stderr, "trace: %s\n", run.LoadError().c_str());
         return 1;
     }
+    if (greedy) run.UseGreedyPilot();
     int lastFrame = -1;
     while (run.Outcome().end == RunEnd::Running && run.Outcome().frames < 60 * 60) {
-        run.SetTarget(plan.TargetAt(run.CourseFrame()));
+        if (!greedy) run.SetTarget(plan.TargetAt(run.CourseFrame()));
         run.Step();
         if (run.OnCourse() && run.CourseFrame() % plan.segmentFrames == 0 && run.CourseFrame() != lastFrame) {
             lastFrame = run.CourseFrame();

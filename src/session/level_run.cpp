@@ -58,7 +58,10 @@ Vec3 LevelRun::RocketPosition() const {
 
 void LevelRun::Step() {
     if (!m_loaded) return;
-    m_finger.BeforeStep(*m_engine, m_watch, m_def.frameStep);
+    if (m_greedy)
+        m_greedy->BeforeStep(*m_engine, m_watch, m_def.frameStep);
+    else
+        m_finger.BeforeStep(*m_engine, m_watch, m_def.frameStep);
     m_engine->Step(m_def.frameStep);
     if (m_def.record) m_recorder.After(*m_engine, m_def.frameStep);
     ++m_outcome.frames;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "session/bot_finger.h"
+#include "session/greedy_pilot.h"
 #include "session/run_record.h"
 #include "session/run_watch.h"
 
@@ -51,6 +52,9 @@ public:
 
     // Where the finger steers the rocket from the next frame on (clamped to the lane).
     void SetTarget(float x) { m_finger.SetTarget(x); }
+    // From the next frame on the greedy pilot (greedy_pilot.h) steers instead of the target the
+    // caller sets: it reads the course ahead of the rocket each frame. Before the first Step only.
+    void UseGreedyPilot() { m_greedy = std::make_unique<GreedyPilot>(); }
     // When the finger goes down; before the first Step only.
     void SetTouchFrame(int frame) { m_finger.settleSeconds = static_cast<float>(frame) * m_def.frameStep; }
     // One frame: the finger's touch for it, then the engine's step.
@@ -74,6 +78,7 @@ private:
     std::unique_ptr<Engine> m_engine;
     RunWatch m_watch;
     BotFinger m_finger;
+    std::unique_ptr<GreedyPilot> m_greedy;
     RunRecorder m_recorder;
     RunOutcome m_outcome;
     bool m_loaded = false;

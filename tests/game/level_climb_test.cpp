@@ -1,4 +1,4 @@
-// The ten layouts against the rocket's real climb: in every level the planet waits where the
+// The layouts against the rocket's real climb: in every level the planet waits where the
 // stack the level asks for lands on it and one stage less burns out below it. The course's own
 // pick-ups and obstacles are switched off; the stack is built by pick-up events.
 #include <gtest/gtest.h>
@@ -59,10 +59,14 @@ Climb PlayWithStack(int level, int stages) {
 }
 
 TEST(LevelClimb, EachLevelsPlanetNeedsItsStackAndNotOneStageLess) {
-    // The stages each level asks for (docs/levels.md).
-    const int need[] = {3, 4, 5, 5, 6, 7, 7, 8, 9, 10};
-    for (int level = 1; level <= 10; ++level) {
-        const int k = need[level - 1];
+    // The stages each level asks for (docs/levels.md): the ten hand-made layouts and every fifth
+    // generated one (the generator places each planet by the same rule).
+    const struct {
+        int level, need;
+    } cases[] = {{1, 3}, {2, 5},   {3, 6},  {4, 9},  {5, 8},  {6, 4},  {7, 9}, {8, 9},
+                 {9, 9}, {10, 10}, {11, 7}, {15, 7}, {20, 7}, {25, 7}, {30, 8}};
+    for (const auto& c : cases) {
+        const int level = c.level, k = c.need;
         const Climb short_ = PlayWithStack(level, k - 1);
         EXPECT_FALSE(short_.landed) << "level " << level << ": " << k - 1 << " stages landed at " << short_.height;
         const Climb enough = PlayWithStack(level, k);

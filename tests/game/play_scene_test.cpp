@@ -36,7 +36,7 @@ TEST(PlayScene, FreshInstallShowsLevelOneAndNoMoneyWithoutFlowErrors) {
     ASSERT_TRUE(home->levelText && home->moneyText);
     EXPECT_EQ(home->levelText->Text(), "Level 1");
     EXPECT_EQ(home->moneyText->Text(), "0");
-    EXPECT_EQ(GameManager::Instance()->MaxLevel(), 10);
+    EXPECT_EQ(GameManager::Instance()->MaxLevel(), 30);
     EXPECT_EQ(game.LevelReports(), (Reports{"game_start", "level_start 1"}));
     EXPECT_FALSE(game.h.HasLineContaining("GameManager::"));
     EXPECT_TRUE(game.h.LinesAt(LogLevel::Error).empty()) << game.h.LinesAt(LogLevel::Error).front();

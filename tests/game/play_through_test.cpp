@@ -176,13 +176,13 @@ TEST(PlayThrough, LevelOneThenLevelTwoFromTheLoadingScreen) {
     EXPECT_FALSE(g.Shown("Canvas/ResultPanel"));
 
     // Level 2 straight down the middle: the middle line and the cluster's inner pick-up, then the
-    // second wall's middle column of two takes two stages. Three stages climb about 78 units and
-    // burn out below the planet (level 2 lands with four): still a success.
+    // second wall's middle column of three takes three stages. Two stages climb about 62 units and
+    // burn out below the planet (level 2 lands with five): still a success.
     g.StartRun();
     ASSERT_TRUE(g.StepUntil([&] { return g.Climbing(); }, 25));
-    EXPECT_EQ(g.Stages(), 3);
+    EXPECT_EQ(g.Stages(), 2);
     ASSERT_TRUE(g.StepUntil([&] { return g.Shown("Canvas/ResultPanel"); }, 20));
-    EXPECT_NEAR(g.RocketAt().y, 78.0f, 1.5f) << "burnt out below the planet";
+    EXPECT_NEAR(g.RocketAt().y, 61.7f, 1.5f) << "burnt out below the planet";
     EXPECT_EQ(g.Text("Canvas/ResultPanel/ResultBtn/Text"), "NEXT");
 
     EXPECT_EQ(g.h.LinesAt(LogLevel::Warning), std::vector<std::string>{});

@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/game_config.h"
 #include "runtime/game_even_key.h"
+#include "screens/ui_hom_panel.h"
 #include "screens_game.h"
 #include "ui/ui_config.h"
 #include "ui/ui_manager.h"
@@ -18,6 +19,15 @@ namespace apogee {
 namespace {
 
 using test::ScreensGame;
+
+// The panel is reached through the home screen's debug button, which a player's build (Release)
+// does not show: there the panel has nothing to test.
+class GMPanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!UIHomPanel::kShowsDebugButton) GTEST_SKIP() << "this build hides the debug button";
+    }
+};
 
 constexpr const char* kGo = "GMPanel/Card/StipBtn/Text";
 constexpr const char* kAdd = "GMPanel/Card/LevelRow/AddBtn";
@@ -38,7 +48,7 @@ void TapSlider(ScreensGame& g, float fraction) {
     g.h().Tap({r.xMin + (r.xMax - r.xMin) * fraction, r.Center().y});
 }
 
-TEST(GMPanel, LevelButtonsStayWithinOneAndTwiceTheLayouts) {
+TEST_F(GMPanel, LevelButtonsStayWithinOneAndTwiceTheLayouts) {
     ScreensGame g;
     UIGMPanel& gm = OpenDebug(g, 2);
     EXPECT_EQ(gm.m_iMaxLevel, 20);  // ten layouts in the scene
@@ -50,7 +60,7 @@ TEST(GMPanel, LevelButtonsStayWithinOneAndTwiceTheLayouts) {
     EXPECT_FLOAT_EQ(gm.lvSlider->Value(), 1.0f);
 }
 
-TEST(GMPanel, TheSliderPicksLevelsAcrossTheDebugRange) {
+TEST_F(GMPanel, TheSliderPicksLevelsAcrossTheDebugRange) {
     struct Case {
         float fraction;
         const char* text;
@@ -67,7 +77,7 @@ TEST(GMPanel, TheSliderPicksLevelsAcrossTheDebugRange) {
     }
 }
 
-TEST(GMPanel, SliderValuesRoundToTheNearestLevelWithHalvesToEven) {
+TEST_F(GMPanel, SliderValuesRoundToTheNearestLevelWithHalvesToEven) {
     struct Case {
         float value;
         int level;
@@ -82,7 +92,7 @@ TEST(GMPanel, SliderValuesRoundToTheNearestLevelWithHalvesToEven) {
     }
 }
 
-TEST(GMPanel, WithoutLevelLayoutsTheRangeStillStartsAtLevelOne) {
+TEST_F(GMPanel, WithoutLevelLayoutsTheRangeStillStartsAtLevelOne) {
     // The canvas without the game flow: no game manager, so no layouts to count.
     ScreensGame g;
     GameObject* prefab = g.h()->resources().Load("UI/GameCanvas");
@@ -100,13 +110,13 @@ TEST(GMPanel, WithoutLevelLayoutsTheRangeStillStartsAtLevelOne) {
     EXPECT_FLOAT_EQ(gm->lvSlider->Value(), 1.0f);
 }
 
-TEST(GMPanel, AStoredLevelAboveTheDebugRangeComesBackAsItsMaximum) {
+TEST_F(GMPanel, AStoredLevelAboveTheDebugRangeComesBackAsItsMaximum) {
     ScreensGame g;
     OpenDebug(g, 25);
     EXPECT_EQ(g.TextAt(kGo).Text(), "Go Level 20");
 }
 
-TEST(GMPanel, GoStoresThePickedLevelAndRetriesIntoIt) {
+TEST_F(GMPanel, GoStoresThePickedLevelAndRetriesIntoIt) {
     ScreensGame g;
     OpenDebug(g, 1);
     g.TapOn(kAdd);
@@ -118,7 +128,7 @@ TEST(GMPanel, GoStoresThePickedLevelAndRetriesIntoIt) {
     EXPECT_EQ(g.TextAt("HomePanel/Header/LevelText").Text(), "Level 3");
 }
 
-TEST(GMPanel, HideUIWritesTheStatusHidesTheListAndSurvivesAReload) {
+TEST_F(GMPanel, HideUIWritesTheStatusHidesTheListAndSurvivesAReload) {
     ScreensGame g;
     OpenDebug(g);
     EXPECT_EQ(g.TextAt("GMPanel/Card/HideUIBtn/Text").Text(), "Hide UI");
@@ -145,7 +155,7 @@ TEST(GMPanel, HideUIWritesTheStatusHidesTheListAndSurvivesAReload) {
     EXPECT_EQ(g.At("HomePanel/Header").GetComponent<CanvasGroup>()->Alpha(), 1.0f);
 }
 
-TEST(GMPanel, CloseHidesItAndReopeningRefreshesWithoutDoublingHandlers) {
+TEST_F(GMPanel, CloseHidesItAndReopeningRefreshesWithoutDoublingHandlers) {
     ScreensGame g;
     OpenDebug(g, 4);
     g.TapOn(kAdd);

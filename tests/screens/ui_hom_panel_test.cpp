@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/game_config.h"
 #include "runtime/game_even_key.h"
 #include "screens_game.h"
@@ -32,12 +34,17 @@ TEST(HomePanel, ShowsTheStoredLevelAndMoney) {
     }
 }
 
-// The test programs are Debug or RelWithDebInfo builds, where the button's build option is on
-// unless a configure turned it off; either way the screen shows what the build says.
+// Debug and RelWithDebInfo builds show the button unless a configure turned it off; Release
+// builds hide it. Either way a tap where it sits opens the debug panel exactly when the build
+// shows it, and the button stays in the scene, so every build holds the same objects (and a
+// recorded run the same state hash).
 TEST(HomePanel, ShowsTheDebugButtonExactlyWhenTheBuildDoes) {
     ScreensGame g;
     g.Launch();
-    EXPECT_EQ(g.ActiveInHierarchy("HomePanel/GMBtn"), UIHomPanel::kShowsDebugButton);
+    g.TapOn("HomePanel/GMBtn");
+    const UIBase* gm = UIManager::Instance()->GetUIBase(UIConfig::GMPanel);
+    EXPECT_EQ(gm && gm->CurrentStatus() == UIStatus::Show, UIHomPanel::kShowsDebugButton);
+    EXPECT_TRUE(g.ActiveInHierarchy("HomePanel/GMBtn"));
     EXPECT_TRUE(g.ActiveInHierarchy("HomePanel/SettingBtn"));
 }
 
@@ -75,6 +82,7 @@ TEST(HomePanel, SettingsAndDebugButtonsOpenTheirPanelsOverAPausedHome) {
     };
     const Case cases[] = {{"HomePanel/SettingBtn", "SettingPanel"}, {"HomePanel/GMBtn", "GMPanel"}};
     for (const Case& c : cases) {
+        if (c.panel == std::string("GMPanel") && !UIHomPanel::kShowsDebugButton) continue;  // a player's build
         ScreensGame g;
         g.Launch();
         g.TapOn(c.button);

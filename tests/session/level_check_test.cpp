@@ -98,7 +98,7 @@ TEST(LevelCheck, LevelOneLostByAStraightRunFails) {
     CopyAssetsWithLevel1(folder, "\"wallCountList\": [1, 1, 0, 1, 1]", "\"wallCountList\": [0, 0, 10, 0, 0]");
     const CheckResult r = CheckLevel1(folder.Path());
     ASSERT_TRUE(r.error.empty()) << r.error;
-    EXPECT_TRUE(HasFailureStarting(r, "level 1: a straight run breaks up")) << Failures(r);
+    EXPECT_TRUE(HasFailureStarting(r, "level 1: rule 'forgiving start'")) << Failures(r);
     EXPECT_FALSE(HasFailureStarting(r, "level 1: cannot be won")) << Failures(r);
 }
 
