@@ -69,6 +69,12 @@ else
     export APOGEE_WEB_BUILD=$build_dir
 fi
 scripts/web-size.sh "$build_dir"
+# The playable ads against their networks' rules (the browser tests fail on a broken rule).
+for ad in "$build_dir"/apogee-ad*.html; do
+    [[ -f "$ad" ]] || continue
+    say "Playable ad: scripts/ad-check.sh $ad"
+    scripts/ad-check.sh "$ad" || warn "$ad breaks an ad network's rule (lines above)"
+done
 (( build_only )) && exit 0
 
 command -v node >/dev/null 2>&1 || die "node not found: install Debian's nodejs and npm (scripts/setup-deps.sh)"

@@ -1,5 +1,8 @@
 #include "screens/ui_setting_panel.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/core/quoted_input.h"
 #include "engine/engine.h"
 #include "engine/scenes/fields.h"
@@ -43,8 +46,18 @@ Ref<UIAnimation> KnobAnimation(UiImage* knob, const char* which) {
 }
 }  // namespace
 
-const char* UISettingPanel::DefaultPrivacyPolicyUrl() { return APOGEE_PRIVACY_URL; }
-const char* UISettingPanel::DefaultUserTermsUrl() { return APOGEE_TERMS_URL; }
+namespace {
+std::string g_privacyUrl = APOGEE_PRIVACY_URL;
+std::string g_termsUrl = APOGEE_TERMS_URL;
+}  // namespace
+
+const char* UISettingPanel::DefaultPrivacyPolicyUrl() { return g_privacyUrl.c_str(); }
+const char* UISettingPanel::DefaultUserTermsUrl() { return g_termsUrl.c_str(); }
+
+void UISettingPanel::SetDefaultUrls(std::string privacyPolicy, std::string userTerms) {
+    g_privacyUrl = privacyPolicy.empty() ? std::string(APOGEE_PRIVACY_URL) : std::move(privacyPolicy);
+    g_termsUrl = userTerms.empty() ? std::string(APOGEE_TERMS_URL) : std::move(userTerms);
+}
 
 std::string UISettingPanel::GetName() const { return UIConfig::SettingPanel; }
 

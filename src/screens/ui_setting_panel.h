@@ -24,9 +24,12 @@ class UISettingPanel : public UIPanelBase {
 public:
     static constexpr float kKnobOnX = -53.0f;
     static constexpr float kKnobOffX = 53.0f;
-    // The build's page addresses (APOGEE_PRIVACY_URL / APOGEE_TERMS_URL); a scene may set others.
+    // The build's page addresses (APOGEE_PRIVACY_URL / APOGEE_TERMS_URL), or the ones a program
+    // set (the web page's own); a scene may set others.
     static const char* DefaultPrivacyPolicyUrl();
     static const char* DefaultUserTermsUrl();
+    // Replaces the defaults for panels made from then on; an empty address keeps the build's.
+    static void SetDefaultUrls(std::string privacyPolicy, std::string userTerms);
 
     Ref<UiButton> closeBtn;
     Ref<UiButton> soundBtn;

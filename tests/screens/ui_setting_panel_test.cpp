@@ -171,5 +171,25 @@ TEST(SettingPanel, TheBuildsLegalPagesAreHttpsPrivacyAndTerms) {
     EXPECT_TRUE(terms.ends_with("/terms"));
 }
 
+// The web page may name its own legal pages (data-privacy-url / data-terms-url): panels made
+// after the program set them open those; an empty address goes back to the build's.
+TEST(SettingPanel, AProgramsOwnLegalPagesReplaceTheBuildsForNewPanels) {
+    const std::string buildPrivacy = UISettingPanel::DefaultPrivacyPolicyUrl();
+    const std::string buildTerms = UISettingPanel::DefaultUserTermsUrl();
+    UISettingPanel::SetDefaultUrls("https://studio.example/legal/privacy", "https://studio.example/legal/terms");
+    {
+        ScreensGame g;
+        OpenSettings(g);
+        g.TapOn("SettingPanel/Card/PrivacyBtn");
+        g.TapOn("SettingPanel/Card/TermsBtn");
+        auto& browser = static_cast<RecordingBrowser&>(g.h()->browser());
+        EXPECT_EQ(browser.opened, (std::vector<std::string>{"https://studio.example/legal/privacy",
+                                                            "https://studio.example/legal/terms"}));
+    }
+    UISettingPanel::SetDefaultUrls("", "");
+    EXPECT_EQ(UISettingPanel::DefaultPrivacyPolicyUrl(), buildPrivacy);
+    EXPECT_EQ(UISettingPanel::DefaultUserTermsUrl(), buildTerms);
+}
+
 }  // namespace
 }  // namespace apogee

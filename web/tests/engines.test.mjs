@@ -233,10 +233,16 @@ describe(`web game in ${engineName}`, () => {
             // The loader's own throw is what stops the game, and the page's error handler shows it.
             { what: "no asset package", missing: ["/apogee.data"], message: /^Apogee stopped: .*apogee\.data/, uncaught: /apogee\.data/ },
         ];
+        // Each case is a first visit, on a server of its own: at the test server's address, earlier
+        // pages of this browser session installed the offline copy (a service worker and its
+        // cache), which would serve the package the server now lacks.
         for (const c of cases) {
-            server.setMissing(c.missing);
+            const own = await startServer(files.site);
+            own.setMissing(c.missing);
+            own.setPrelude(preludeHtml({ setUp: c.setUp, record: engine.recordsConsoleInPage }));
             try {
-                const tab = await open(siteUrl(), { setUp: c.setUp });
+                const tab = await engine.open(`${own.origin}/index.html?apogee-test`);
+                tabs.push(tab);
                 const text = await tab.waitForPage(
                     "getComputedStyle(document.getElementById('error')).display === 'block' && document.getElementById('error').textContent",
                     `${c.what}: the error box`);
@@ -247,7 +253,7 @@ describe(`web game in ${engineName}`, () => {
                 else assert.deepEqual(errors, [], `${c.what}: page errors`);
                 await tab.close();
             } finally {
-                server.setMissing([]);
+                await own.close();
             }
         }
     });

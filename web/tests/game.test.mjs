@@ -418,19 +418,28 @@ describe("web game, site build over HTTP", () => {
         assertCleanLog(none.log);
     });
 
-    it("links open in a new tab with no handle on the game's page", async () => {
+    it("links open in a new tab with no handle on the game's page; a refused one shows its address", async () => {
         const game = await open(PHONE, {
             initScript: () => {
                 window.__opened = [];
+                window.__refuse = false;
                 window.open = function (...args) {
                     window.__opened.push(args);
-                    return null;
+                    return window.__refuse ? null : (window.__tab = { opener: window });
                 };
             },
         });
         assert.equal(await evaluate(game.cdp, "apogeeTest.openUrl('https://example.org/apogee?from=game')"), true);
         assert.equal(await evaluate(game.cdp, "apogeeTest.openUrl('javascript:alert(1)')"), false);
-        assert.deepEqual(await evaluate(game.cdp, "window.__opened"), [["https://example.org/apogee?from=game", "_blank", "noopener"]]);
+        assert.deepEqual(await evaluate(game.cdp, "window.__opened"), [["https://example.org/apogee?from=game", "_blank"]]);
+        assert.equal(await evaluate(game.cdp, "window.__tab.opener"), null, "the new tab's link back to the game");
+        assert.equal(await evaluate(game.cdp, "document.getElementById('apogee-link')"), null);
+
+        // A popup blocker or a sandboxed frame: window.open gives nothing back.
+        await evaluate(game.cdp, "window.__refuse = true");
+        assert.equal(await evaluate(game.cdp, "apogeeTest.openUrl('https://example.org/terms')"), false);
+        assert.equal(await evaluate(game.cdp, "document.querySelector('#apogee-link .apogee-link-url').textContent"),
+            "https://example.org/terms");
     });
 
     it("the safe-area insets reach the UI's safe area", async () => {
@@ -500,7 +509,8 @@ describe("web game, site build over HTTP", () => {
     it("a missing asset package is reported on the page", async () => {
         const context = await browser.newContext(PHONE);
         contexts.push(context);
-        await context.route("**/apogee.data", (route) => route.fulfill({ status: 404, body: "not found" }));
+        // The page asks for its build's package by name and build id (apogee.data?v=<id>).
+        await context.route(/\/apogee\.data(\?|$)/, (route) => route.fulfill({ status: 404, body: "not found" }));
         const game = await openPage(context, url());
         await game.page.waitForFunction(() => getComputedStyle(document.getElementById("error")).display === "block", null, { timeout: 30000 });
         assert.match(await evaluate(game.cdp, "document.getElementById('error').textContent"), /^Apogee stopped: .*apogee\.data/);

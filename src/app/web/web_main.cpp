@@ -13,8 +13,10 @@
 #include "engine/ui/ui_system.h"
 #include "platform/openal_audio.h"
 #include "platform/web/web_analytics.h"
+#include "platform/web/web_host.h"
 #include "platform/web/web_services.h"
 #include "screens/game_components.h"
+#include "screens/ui_setting_panel.h"
 
 namespace apogee::web {
 namespace {
@@ -62,6 +64,17 @@ EM_BOOL Frame(double timeMs, void*) {
     return EM_TRUE;
 }
 
+// A legal page the page names on its <html> element; empty (the build's) when absent or not https.
+std::string PageLink(Engine& engine, const char* attribute) {
+    std::string url = WebHost::HtmlAttribute(attribute);
+    if (!url.empty() && url.rfind("https://", 0) != 0) {
+        engine.log().Warning(std::string("Apogee web: the page's ") + attribute + " \"" + url +
+                             "\" is not an https address; the build's page is linked instead");
+        return {};
+    }
+    return url;
+}
+
 struct Options {
     std::string scene = "Loading";
 };
@@ -86,14 +99,21 @@ int Run(int argc, char** argv) {
     def.haptics = std::make_unique<WebHaptics>();
     def.browser = std::make_unique<WebBrowser>();
     def.audio = std::make_unique<OpenAlAudio>();
-    auto analytics = std::make_unique<WebAnalytics>();
-    WebAnalytics& reports = *analytics;
-    def.analytics = std::move(analytics);
+    // Inside an ad's frame nothing is uploaded or queued: the reports go to the ad's glue.
+    WebAnalytics* reports = nullptr;
+    if (WebHost::Present()) {
+        def.analytics = std::make_unique<HostAnalytics>();
+    } else {
+        auto analytics = std::make_unique<WebAnalytics>();
+        reports = analytics.get();
+        def.analytics = std::move(analytics);
+    }
     game.engine = std::make_unique<Engine>(std::move(def));
     Engine& engine = *game.engine;
     engine.log().AddSink(&WebPage::ConsoleSink);
     game.settings->SetLog(&engine.log());
-    reports.SetLog(&engine.log());
+    if (reports) reports->SetLog(&engine.log());
+    UISettingPanel::SetDefaultUrls(PageLink(engine, "data-privacy-url"), PageLink(engine, "data-terms-url"));
 
     std::string error;
     game.canvas = WebCanvas::Create({}, &error);
@@ -115,8 +135,12 @@ int Run(int argc, char** argv) {
         if (StartRenderer(game)) game.engine->log().Info("Apogee web: the WebGL context is back");
     });
     // Sound waits for the page's first gesture (the browser keeps the audio context suspended until
-    // one) and stops with the game while the page is hidden.
-    const auto pauseAudio = [&game] { game.engine->audio().SetPaused(game.page.Hidden() || !game.page.GestureSeen()); };
+    // one) and stops with the game while the page is hidden; a host may want none at all (an ad
+    // network whose ads carry no sound).
+    const bool silent = WebHost::Silent();
+    const auto pauseAudio = [&game, silent] {
+        game.engine->audio().SetPaused(silent || game.page.Hidden() || !game.page.GestureSeen());
+    };
     pauseAudio();
     game.page.OnVisibilityChanged([&game, pauseAudio](bool hidden) {
         pauseAudio();

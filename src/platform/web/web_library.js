@@ -21,7 +21,22 @@ mergeInto(LibraryManager.library, {
             }
             return list;
         },
+        // The game counts as hidden while the document is, and while a host page around it (an
+        // ad's container glue: window.apogeeHost) holds it paused; such a host announces changes
+        // with an "apogee-host-change" event on the window.
+        hidden: function () {
+            if (document.visibilityState === "hidden") return true;
+            var host = window.apogeeHost;
+            try {
+                return !!(host && typeof host.paused === "function" && host.paused());
+            } catch (e) {
+                return false;
+            }
+        },
         setAudioRunning: function (running) {
+            // A host may ask for a game without sound (networks whose ads carry none).
+            var host = window.apogeeHost;
+            if (host && host.silent) running = false;
             apogeeWeb.audioContexts().forEach(function (ctx) {
                 try {
                     if (running && ctx.state !== "running") ctx.resume();
@@ -36,13 +51,15 @@ mergeInto(LibraryManager.library, {
     // not count as one, so an AudioContext cannot be resumed there).
     apogee_page_install__deps: ['$apogeeWeb'],
     apogee_page_install: function () {
-        document.addEventListener("visibilitychange", function () {
-            var hidden = document.visibilityState === "hidden";
+        var changed = function () {
+            var hidden = apogeeWeb.hidden();
             if (apogeeWeb.audioUnlocked) apogeeWeb.setAudioRunning(!hidden);
             _apogee_web_visibility(hidden ? 1 : 0);
-        });
+        };
+        document.addEventListener("visibilitychange", changed);
+        window.addEventListener("apogee-host-change", changed);
         var gesture = function () {
-            if (document.visibilityState === "hidden") return;
+            if (apogeeWeb.hidden()) return;
             apogeeWeb.setAudioRunning(true);
             if (apogeeWeb.audioUnlocked) return;
             apogeeWeb.audioUnlocked = true;
@@ -54,8 +71,9 @@ mergeInto(LibraryManager.library, {
         });
     },
 
+    apogee_page_hidden__deps: ['$apogeeWeb'],
     apogee_page_hidden: function () {
-        return document.visibilityState === "hidden" ? 1 : 0;
+        return apogeeWeb.hidden() ? 1 : 0;
     },
 
     apogee_page_first_frame: function () {
@@ -253,14 +271,62 @@ mergeInto(LibraryManager.library, {
         return 0;
     },
 
-    // A new tab that gets no handle on this page. window.open returns null with "noopener", so
-    // only a throw (a blocked sandbox) counts as failure.
+    // A new tab that gets no handle on this page. The opener link is cut by hand rather than
+    // with "noopener", which makes window.open return null whether or not a tab opened: the handle
+    // is how a refused open (a popup blocker, a sandboxed frame without allow-popups) is told
+    // apart. A refused link is shown to the player as text they can copy (apogeeWeb.showLink).
+    apogee_open_url__deps: ['$apogeeWebLink'],
     apogee_open_url: function (url) {
+        var u = UTF8ToString(url), tab = null;
         try {
-            window.open(UTF8ToString(url), "_blank", "noopener");
-            return 1;
+            tab = window.open(u, "_blank");
         } catch (e) {
-            return 0;
+            tab = null;
         }
+        if (tab) {
+            try {
+                tab.opener = null;
+            } catch (e) {
+            }
+            return 1;
+        }
+        apogeeWebLink.show(u);
+        return 0;
+    },
+
+    // The address of a link the browser would not open, in a box over the game: selectable text
+    // and a close button. One box; a second refused link replaces the text.
+    $apogeeWebLink: {
+        show: function (url) {
+            try {
+                var box = document.getElementById("apogee-link");
+                if (!box) {
+                    box = document.createElement("div");
+                    box.id = "apogee-link";
+                    box.setAttribute("role", "dialog");
+                    box.style.cssText = "position:fixed;left:12px;right:12px;top:calc(12px + env(safe-area-inset-top));" +
+                        "z-index:20;padding:12px 14px;border-radius:12px;background:#fff;color:#1b1f3b;" +
+                        "font:15px/1.4 system-ui,sans-serif;box-shadow:0 4px 18px rgba(0,0,0,.4);" +
+                        "-webkit-user-select:text;user-select:text;touch-action:auto;";
+                    var label = document.createElement("div");
+                    label.textContent = "This page could not open the link. Its address:";
+                    var text = document.createElement("div");
+                    text.className = "apogee-link-url";
+                    text.style.cssText = "margin:6px 0 10px;font-weight:600;word-break:break-all;";
+                    var close = document.createElement("button");
+                    close.type = "button";
+                    close.textContent = "Close";
+                    close.style.cssText = "font:inherit;padding:6px 16px;border:0;border-radius:8px;background:#1b1f3b;color:#fff;";
+                    close.addEventListener("click", function () { box.remove(); });
+                    box.appendChild(label);
+                    box.appendChild(text);
+                    box.appendChild(close);
+                    document.body.appendChild(box);
+                }
+                box.querySelector(".apogee-link-url").textContent = url;
+            } catch (e) {
+                console.warn("Apogee web: could not open " + url);
+            }
+        },
     },
 });

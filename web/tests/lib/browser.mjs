@@ -14,6 +14,16 @@ export function findChromium() {
 
 // `extraArgs`: more command-line switches (the benchmarks turn off the frame-rate cap).
 export async function launchBrowser(extraArgs = []) {
+    return chromium.launch(launchOptions(extraArgs));
+}
+
+// A browser with a profile of its own in `userDataDir`, as an installed browser is (a web app
+// can only be installed outside incognito, which launchBrowser's contexts are): its one context.
+export async function launchPersistentContext(userDataDir, contextOptions = {}) {
+    return chromium.launchPersistentContext(userDataDir, { ...launchOptions(), ...contextOptions });
+}
+
+function launchOptions(extraArgs = []) {
     const executablePath = findChromium();
     if (!executablePath) throw new Error("no Chromium found (install Debian's chromium, or set APOGEE_CHROMIUM)");
     const args = [
@@ -31,7 +41,7 @@ export async function launchBrowser(extraArgs = []) {
     ];
     if (process.getuid?.() === 0) args.push("--no-sandbox");
     args.push(...extraArgs);
-    return chromium.launch({ executablePath, headless: true, args });
+    return { executablePath, headless: true, args };
 }
 
 // A phone: 360x640 CSS pixels at devicePixelRatio 2, touch screen.

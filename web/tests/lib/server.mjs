@@ -15,6 +15,7 @@ const TYPES = {
     ".data": "application/octet-stream",
     ".png": "image/png",
     ".json": "application/json",
+    ".webmanifest": "application/manifest+json",
 };
 
 export async function startServer(root) {
