@@ -5,8 +5,48 @@
 namespace apogee {
 namespace {
 
-// Length of the well-formed UTF-8 character at text[i] (RFC 3629), or 0 when it is not one.
-size_t CharLength(std::string_view text, size_t i) {
+void AppendEscape(std::string& out, unsigned char byte) {
+    switch (byte) {
+        case '\n':
+            out += "\\n";
+            return;
+        case '\r':
+            out += "\\r";
+            return;
+        case '\t':
+            out += "\\t";
+            return;
+        default:
+            break;
+    }
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+    out += hex;
+}
+
+// Appends the shown part of `text`; true when all of it was shown. Inside quotes, a quote or a
+// backslash of the text gets a backslash before it.
+bool AppendShown(std::string& out, std::string_view text, size_t maxBytes, bool quoted) {
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t length = Utf8CharLength(text, i);
+        const size_t taken = length == 0 ? 1 : length;
+        if (i + taken > maxBytes) return false;
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (length == 0 || byte < 0x20 || byte == 0x7f) {
+            AppendEscape(out, byte);
+        } else {
+            if (quoted && (byte == '"' || byte == '\\')) out += '\\';
+            out.append(text.substr(i, length));
+        }
+        i += taken;
+    }
+    return true;
+}
+
+}  // namespace
+
+size_t Utf8CharLength(std::string_view text, size_t i) {
     const auto b0 = static_cast<unsigned char>(text[i]);
     if (b0 < 0x80) return 1;
     size_t length = 0;
@@ -34,47 +74,6 @@ size_t CharLength(std::string_view text, size_t i) {
     }
     return length;
 }
-
-void AppendEscape(std::string& out, unsigned char byte) {
-    switch (byte) {
-        case '\n':
-            out += "\\n";
-            return;
-        case '\r':
-            out += "\\r";
-            return;
-        case '\t':
-            out += "\\t";
-            return;
-        default:
-            break;
-    }
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-    out += hex;
-}
-
-// Appends the shown part of `text`; true when all of it was shown. Inside quotes, a quote or a
-// backslash of the text gets a backslash before it.
-bool AppendShown(std::string& out, std::string_view text, size_t maxBytes, bool quoted) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t length = CharLength(text, i);
-        const size_t taken = length == 0 ? 1 : length;
-        if (i + taken > maxBytes) return false;
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (length == 0 || byte < 0x20 || byte == 0x7f) {
-            AppendEscape(out, byte);
-        } else {
-            if (quoted && (byte == '"' || byte == '\\')) out += '\\';
-            out.append(text.substr(i, length));
-        }
-        i += taken;
-    }
-    return true;
-}
-
-}  // namespace
 
 std::string QuoteInput(std::string_view text, size_t maxBytes) {
     std::string out = "\"";

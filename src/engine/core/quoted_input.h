@@ -22,4 +22,8 @@ std::string QuoteInput(std::string_view text, size_t maxBytes = kQuotedInputByte
 // The same without the quotes (and so without escaping quotes in the text).
 std::string ShortInput(std::string_view text, size_t maxBytes = kQuotedInputBytes);
 
+// Length of the well-formed UTF-8 character at text[i] (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0 when none starts there. i < text.size().
+size_t Utf8CharLength(std::string_view text, size_t i);
+
 }  // namespace apogee
