@@ -258,9 +258,13 @@ describe("web analytics reach the collector", { skip }, () => {
             initScript: `if (!sessionStorage.getItem("filled")) { sessionStorage.setItem("filled", "1");
                 localStorage.setItem(${JSON.stringify(OLD_QUEUE_KEY)}, ${JSON.stringify(JSON.stringify(stored))}); }`,
         });
+        // The earlier visit's queue is taken over a moment after the page starts (the page's own
+        // load reports may be sent before that): emptied means taken over and sent.
         await until("the queue emptied", async () => {
             const q = await queue(game);
-            return q && q.events.length === 0 && q.dropped === 0;
+            const earlierQueue = await evaluate(game.cdp, `localStorage.getItem(${JSON.stringify(OLD_QUEUE_KEY)})`);
+            return earlierQueue === null && q && q.events.length === 0 && q.dropped === 0 &&
+                c.events().some((e) => e.build === "earlier");
         }, 30000);
         const events = c.events();
         const totals = c.totals();
