@@ -6,32 +6,14 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "harness/temp_folder.h"
 #include "platform/file_settings_store.h"
 
 namespace apogee {
 namespace {
-
-namespace fs = std::filesystem;
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::path(testing::TempDir()) / "apogee-two-copies-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_path = pattern;
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 FileSettingsDef At(const std::string& folder, std::vector<std::string>* warnings) {
     FileSettingsDef def;
@@ -95,17 +77,17 @@ private:
 };
 
 TEST(FileSettingsTwoCopies, TheSecondCopySaysSoOnceAndNeverOverwritesTheFirst) {
-    Folder dir;
-    FirstCopy first(dir.path());
+    test::TempFolder dir("apogee-two-copies");
+    FirstCopy first(dir.Path());
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(first.WaitUntilReady());
 
     std::vector<std::string> warnings;
     {
-        FileSettingsStore second(At(dir.path(), &warnings));
+        FileSettingsStore second(At(dir.Path(), &warnings));
         EXPECT_TRUE(second.InMemoryBecauseShared());
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0], "Settings: another copy of the game is using " + dir.path() +
+        EXPECT_EQ(warnings[0], "Settings: another copy of the game is using " + dir.Path() +
                                    "; this copy keeps its settings in memory only and saves nothing");
         EXPECT_EQ(second.GetInt("GameSound", 1), 0);  // what the first copy saved
         // The second copy's level jump stays in its memory...
@@ -119,7 +101,7 @@ TEST(FileSettingsTwoCopies, TheSecondCopySaysSoOnceAndNeverOverwritesTheFirst) {
 
     // Both copies are gone: the next start sees every change of the first and none of the second.
     std::vector<std::string> later;
-    FileSettingsStore next(At(dir.path(), &later));
+    FileSettingsStore next(At(dir.Path(), &later));
     EXPECT_TRUE(later.empty());
     EXPECT_FALSE(next.InMemoryBecauseShared());
     EXPECT_EQ(next.GetInt("GameSound", 1), 0);
@@ -128,12 +110,12 @@ TEST(FileSettingsTwoCopies, TheSecondCopySaysSoOnceAndNeverOverwritesTheFirst) {
 }
 
 TEST(FileSettingsTwoCopies, ALockLeftByACopyThatDiedIsFreeAgain) {
-    Folder dir;
+    test::TempFolder dir("apogee-two-copies");
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         std::vector<std::string> warnings;
-        auto* store = new FileSettingsStore(At(dir.path(), &warnings));
+        auto* store = new FileSettingsStore(At(dir.Path(), &warnings));
         store->SetInt("GameLevel", 3);
         std::abort();  // no destructor runs: the lock goes with the process
     }
@@ -141,7 +123,7 @@ TEST(FileSettingsTwoCopies, ALockLeftByACopyThatDiedIsFreeAgain) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status));
     std::vector<std::string> warnings;
-    FileSettingsStore store(At(dir.path(), &warnings));
+    FileSettingsStore store(At(dir.Path(), &warnings));
     EXPECT_TRUE(warnings.empty());
     EXPECT_FALSE(store.InMemoryBecauseShared());
     EXPECT_EQ(store.GetInt("GameLevel", 1), 3);
