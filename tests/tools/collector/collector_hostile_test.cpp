@@ -3,21 +3,21 @@
 // the hostile request stored.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "program_run.h"
 #include "raw_http_client.h"
 #include "running_collector.h"
 
 namespace apogee {
 namespace {
+
+using test::ProgramRun;
 
 using test::PostRequest;
 using test::RawHttpClient;
@@ -202,22 +202,8 @@ TEST(CollectorHostile, AWrongOrMissingWriteKeyIsRefused401) {
 }
 
 #ifdef APOGEE_COLLECTOR
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
-
 ProgramRun Collector(const test::TempFolder& folder, const std::string& arguments) {
-    const std::string output = folder / "output.txt";
-    const std::string command = "'" + std::string(APOGEE_COLLECTOR) + "' " + arguments + " >'" + output + "' 2>&1";
-    ProgramRun run;
-    const int status = std::system(command.c_str());
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(output);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.out = text.str();
-    return run;
+    return test::RunProgram(folder, "'" + std::string(APOGEE_COLLECTOR) + "' " + arguments);
 }
 
 void Exec(const std::string& path, const std::string& sql) {

@@ -3,15 +3,12 @@
 // `--dump-analytics` then finds the queue in the data folder empty; with a refused URL the
 // reports stay in the queue for the dump to list.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "program_run.h"
 #include "running_collector.h"
 
 #ifdef APOGEE_HEADLESS
@@ -19,24 +16,12 @@
 namespace apogee {
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
+using test::ProgramRun;
 
 // Runs the program with the data folder `data`, its output (both streams) captured.
 ProgramRun Headless(const test::TempFolder& data, const std::string& arguments) {
-    const std::string output = data / "output.txt";
-    const std::string command = "LC_ALL= LC_MESSAGES= LANG=pt_BR.UTF-8 APOGEE_DATA_DIR='" + data.Path() + "' '" +
-                                APOGEE_HEADLESS + "' " + arguments + " >'" + output + "' 2>&1";
-    ProgramRun run;
-    const int status = std::system(command.c_str());
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(output);
-    std::stringstream text;
-    text << in.rdbuf();
-    run.out = text.str();
-    return run;
+    return test::RunProgram(data, "LC_ALL= LC_MESSAGES= LANG=pt_BR.UTF-8 APOGEE_DATA_DIR='" + data.Path() + "' '" +
+                                      APOGEE_HEADLESS + "' " + arguments);
 }
 
 TEST(HeadlessProgram, ALaunchsReportsReachTheCollectorAndTheQueueIsLeftEmpty) {
