@@ -18,6 +18,30 @@ const TYPES = {
     ".webmanifest": "application/manifest+json",
 };
 
+// Answers `res` with the file at `pathname` below `root` (400 for a malformed %-escape, 403 for a
+// path that leaves the folder, 404 for none); `transform(file, data)` may rewrite what is sent.
+export function serveFile(res, root, pathname, transform = (file, data) => data) {
+    let file;
+    try {
+        file = path.resolve(root, "." + decodeURIComponent(pathname));
+    } catch {
+        res.writeHead(400, { "Content-Type": "text/plain" }).end("bad address");
+        return;
+    }
+    if (!file.startsWith(path.resolve(root) + path.sep)) {
+        res.writeHead(403).end();
+        return;
+    }
+    fs.readFile(file, (err, data) => {
+        if (err) {
+            res.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
+            return;
+        }
+        res.writeHead(200, { "Content-Type": TYPES[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-cache" });
+        res.end(transform(file, data));
+    });
+}
+
 export async function startServer(root) {
     const requests = [];
     let prelude = "";
@@ -25,32 +49,12 @@ export async function startServer(root) {
     const server = http.createServer((req, res) => {
         const url = new URL(req.url, "http://127.0.0.1");
         requests.push(url.pathname);
-        let file;
-        try {
-            file = path.resolve(root, "." + decodeURIComponent(url.pathname));
-        } catch {
-            res.writeHead(400, { "Content-Type": "text/plain" }).end("bad address");  // a malformed %-escape
-            return;
-        }
         if (missing.has(url.pathname)) {
             res.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
             return;
         }
-        if (!file.startsWith(path.resolve(root) + path.sep)) {
-            res.writeHead(403).end();
-            return;
-        }
-        fs.readFile(file, (err, data) => {
-            if (err) {
-                res.writeHead(404, { "Content-Type": "text/plain" }).end("not found");
-                return;
-            }
-            res.writeHead(200, {
-                "Content-Type": TYPES[path.extname(file)] || "application/octet-stream",
-                "Cache-Control": "no-cache",
-            });
-            res.end(path.extname(file) === ".html" && prelude ? withPrelude(data.toString("utf8"), prelude) : data);
-        });
+        serveFile(res, root, url.pathname, (file, data) =>
+            path.extname(file) === ".html" && prelude ? withPrelude(data.toString("utf8"), prelude) : data);
     });
     await new Promise((resolve, reject) => {
         server.once("error", reject);
