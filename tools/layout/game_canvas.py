@@ -181,8 +181,10 @@ home_panel = node("HomePanel", rect(stretch=(0, 0, 0, 0)), [
     round_button("SettingBtn", "settingBtn", (0, 1), (36, -40), 136, [1, 1, 1, 0.94], icon="gear",
                  glyph_color=INK),
     round_button("GMBtn", "gmBtn", (0, 1), (36, -196), 136, [1, 1, 1, 0.94], icon="bug", glyph_color=INK),
-    # Above the rocket, which stands in the lowest fifth of the home view on every phone shape.
-    pill_button("StartBtn", "startBtn", "START", (0.5, 0), (0, 470), (640, 184), PINK, 88, icon="play"),
+    # Above the rocket, which stands in the lowest fifth of the home view on every phone shape (a quarter
+    # up is clear of it with 12 px to spare), and
+    # below the guide on a landscape screen: pinned to a share of the height, not to the bottom.
+    pill_button("StartBtn", "startBtn", "START", (0.5, 0.24), (0, 0), (640, 176), PINK, 88, icon="play"),
 ], oid="home")
 
 # --- settings --------------------------------------------------------------------------------
