@@ -1,7 +1,8 @@
 // The web game on a 3x phone: the canvas's drawing buffer follows the full device pixel ratio
 // (sharp UI) while the 3D scene is drawn at the capped ratio; the layout and touches map onto the
-// full-ratio buffer, so a tap on a button where the player sees it works. ?sharpui=0 caps the
-// whole buffer as before.
+// full-ratio buffer, so a tap on a button where the player sees it works. The browser here
+// rasterises on the CPU, where the game keeps the whole buffer capped unless ?sharpui=1 asks
+// (a phone's GPU gets the sharp UI without asking); ?sharpui=0 caps it anywhere.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -31,7 +32,7 @@ describe("web game on a 3x phone", () => {
         const buttons = {};
         for (const dpr of [2, 3]) {
             const context = (fixture.context = await fixture.browser.newContext(phone(dpr)));
-            const game = new GamePage(await openPage(context, `${fixture.server.origin}/index.html?apogee-test`));
+            const game = new GamePage(await openPage(context, `${fixture.server.origin}/index.html?apogee-test&sharpui=1`));
             const { state } = await waitForFirstFrame(game.cdp);
             const css = await evaluate(game.cdp, "(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.width, r.height]; })()");
             assert.deepEqual(css, [390, 844]);
@@ -59,12 +60,18 @@ describe("web game on a 3x phone", () => {
         for (let i = 0; i < 4; ++i) assert.ok(Math.abs(buttons[2][i] - buttons[3][i]) < 1, `${buttons[2]} vs ${buttons[3]}`);
     });
 
-    it("?sharpui=0 caps the whole buffer at the scene's ratio", async () => {
-        const context = (fixture.context = await fixture.browser.newContext(phone(3)));
-        const game = new GamePage(await openPage(context, `${fixture.server.origin}/index.html?apogee-test&sharpui=0`));
-        const { state } = await waitForFirstFrame(game.cdp);
-        assert.deepEqual(state.canvas, [780, 1688]);
-        assert.equal(state.sceneScale, 1);
-        assert.equal(state.pixelRatio, 2);
+    it("on a CPU rasteriser by default, and with ?sharpui=0, the whole buffer keeps the scene's cap", async () => {
+        for (const query of ["", "&sharpui=0", "&sharpui=maybe"]) {
+            const context = (fixture.context = await fixture.browser.newContext(phone(3)));
+            const game = new GamePage(await openPage(context, `${fixture.server.origin}/index.html?apogee-test${query}`));
+            const { state } = await waitForFirstFrame(game.cdp);
+            assert.deepEqual(state.canvas, [780, 1688], query);
+            assert.equal(state.sceneScale, 1, query);
+            assert.equal(state.pixelRatio, 2, query);
+            const warned = game.log.console.some((m) => m.type === "warning" && m.text.includes("?sharpui= wants 0 or 1"));
+            assert.equal(warned, query === "&sharpui=maybe", query);
+            await context.close();
+            fixture.context = null;
+        }
     });
 });

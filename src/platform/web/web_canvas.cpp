@@ -32,14 +32,15 @@ double ChoosePixelRatioCap(const WebCanvasOptions& options) {
     return asked;
 }
 
-bool ChooseSharpUi(const WebCanvasOptions& options) {
-    if (!options.sharpUiParameter) return options.sharpUi;
+bool ChooseSharpUi(const WebCanvasOptions& options, bool software) {
+    const bool fallback = options.sharpUi && !(software && options.cappedUiOnSoftware);
+    if (!options.sharpUiParameter) return fallback;
     const double asked = apogee_page_query_number(options.sharpUiParameter);
-    if (std::isinf(asked) && asked < 0) return options.sharpUi;  // not in the address
+    if (std::isinf(asked) && asked < 0) return fallback;  // not in the address
     if (asked == 0 || asked == 1) return asked == 1;
     emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN, "WebCanvas: ?%s= wants 0 or 1; the UI is drawn %s",
-                   options.sharpUiParameter, options.sharpUi ? "at the full pixel ratio" : "at the capped ratio");
-    return options.sharpUi;
+                   options.sharpUiParameter, fallback ? "at the full pixel ratio" : "at the capped ratio");
+    return fallback;
 }
 
 }  // namespace
@@ -49,7 +50,8 @@ std::unique_ptr<WebCanvas> WebCanvas::Create(const WebCanvasOptions& options, st
     canvas->m_options = options;
     canvas->m_selector = options.selector;
     canvas->m_maxPixelRatio = ChoosePixelRatioCap(options);
-    canvas->m_sharpUi = ChooseSharpUi(options);
+    const bool software = apogee_webgl_is_software() != 0;
+    canvas->m_sharpUi = ChooseSharpUi(options, software);
 
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
@@ -65,9 +67,11 @@ std::unique_ptr<WebCanvas> WebCanvas::Create(const WebCanvasOptions& options, st
     // Multisampled first; some mobile GPUs refuse it, so then without. A CPU rasteriser spends
     // tens of milliseconds of every frame resolving the samples, so it draws without, as the
     // native window does on a software driver.
-    bool multisample = options.antialias && !apogee_webgl_is_software();
+    bool multisample = options.antialias && !software;
     // Above the cap the buffer is larger than the scene: the renderer multisamples the scene's
-    // own target, and a multisampled full-ratio buffer would only cost memory and fill.
+    // own target, and a multisampled full-ratio buffer would only cost memory and fill. (Context
+    // attributes are fixed: a page that starts at or below the cap and later moves above it keeps
+    // the context's samples and draws its smaller scene without.)
     double measured[9];
     if (multisample && canvas->m_sharpUi && apogee_canvas_measure(canvas->m_selector.c_str(), measured) &&
         measured[4] > canvas->m_maxPixelRatio) {

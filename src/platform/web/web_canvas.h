@@ -24,8 +24,12 @@ struct WebCanvasOptions {
     // The drawing buffer, and so the UI, follows the full devicePixelRatio above the cap (sharp
     // text on a 3x phone); false caps the whole buffer, the browser scaling the picture up.
     bool sharpUi = true;
-    // Query parameter of the page address that replaces sharpUi (?sharpui=0 or 1); nullptr to
-    // ignore the address.
+    // ...except where WebGL rasterises on the CPU (SwiftShader, llvmpipe): there every pixel of
+    // the larger buffer and of the stretch is paid for on the CPU, a fifth to two fifths of the
+    // frame rate at a ratio of 3, so the whole buffer keeps the cap.
+    bool cappedUiOnSoftware = true;
+    // Query parameter of the page address that decides instead (?sharpui=0 or 1, on any
+    // rasteriser); nullptr to ignore the address.
     const char* sharpUiParameter = "sharpui";
     // Query parameter of the page address that replaces maxPixelRatio (?dpr=3 for the full
     // ratio of a 3x phone, ?dpr=1 for speed), within 0.5..4; nullptr to ignore the address.
