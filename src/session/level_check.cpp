@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -35,6 +36,7 @@ struct PackedReport {
     int bestStages, searchedStages, bestEnd, straightStages, straightEnd;
     int touchFrame, retries, randomRuns, randomFailed, randomLanded, difficulty, problems;
     int greedy, stagesToLand, stackCap, replayDiffers;
+    int climbClear, climbsSkipped, climbsCompared, forecastMisses;
     int planTouch, planSegment, planLanes;
     int8_t lanes[400];
     float topHeight;
@@ -72,6 +74,10 @@ PackedReport Pack(const LevelReport& r) {
     p.stagesToLand = r.stagesToLand;
     p.stackCap = r.stackCap;
     p.replayDiffers = r.replayDiffers;
+    p.climbClear = r.climbClear;
+    p.climbsSkipped = r.climbsSkipped;
+    p.climbsCompared = r.climbsCompared;
+    p.forecastMisses = r.forecastMisses;
     p.planTouch = r.plan.touchFrame;
     p.planSegment = r.plan.segmentFrames;
     p.planLanes = static_cast<int>(std::min(r.plan.lanes.size(), sizeof(p.lanes)));
@@ -105,6 +111,10 @@ LevelReport Unpack(const PackedReport& p) {
     r.stagesToLand = p.stagesToLand;
     r.stackCap = p.stackCap;
     r.replayDiffers = p.replayDiffers != 0;
+    r.climbClear = p.climbClear != 0;
+    r.climbsSkipped = p.climbsSkipped;
+    r.climbsCompared = p.climbsCompared;
+    r.forecastMisses = p.forecastMisses;
     r.plan.touchFrame = p.planTouch;
     r.plan.segmentFrames = p.planSegment;
     r.plan.lanes.assign(p.lanes, p.lanes + p.planLanes);
@@ -118,6 +128,12 @@ LevelReport Unpack(const PackedReport& p) {
 void NoteProblems(LevelReport& report, const RunOutcome& o) {
     report.problems += o.warnings + o.errors;
     if (report.firstProblem.empty()) report.firstProblem = o.firstProblem;
+    if (o.climbSkipped) {
+        ++report.climbsSkipped;
+    } else if (o.forecastEnd != RunEnd::Running && o.Won()) {
+        ++report.climbsCompared;
+        report.forecastMisses += o.forecastEnd != o.end;
+    }
 }
 
 // The layouts and environments of the play scene, read from its level scene.
@@ -144,11 +160,11 @@ bool CountLevels(const std::string& assetRoot, int& layouts, int& environments, 
     return true;
 }
 
-// Plays `plan` in a fork of `run` (left as it was); a fork that fails or dies counts as broken up
-// and a problem.
-RunOutcome PlayForked(LevelRun& run, const SteeringPlan& plan) {
+// Plays `play` on a fork of `run` (left as it was) and returns the fork's outcome. A fork that
+// fails or dies counts as broken up and a problem.
+RunOutcome PlayForked(LevelRun& run, const std::function<const RunOutcome&(LevelRun&)>& play) {
     struct Shared {
-        int done, end, stagesAtPad, frames, warnings, errors;
+        int done, end, stagesAtPad, frames, warnings, errors, forecastEnd, climbSkipped;
         float topHeight;
         char firstProblem[240];
     };
@@ -157,20 +173,22 @@ RunOutcome PlayForked(LevelRun& run, const SteeringPlan& plan) {
     if (page == MAP_FAILED) {
         o.end = RunEnd::Broken;
         o.errors = 1;
-        o.firstProblem = "cannot map a random run's shared page";
+        o.firstProblem = "cannot map a forked run's shared page";
         return o;
     }
     auto* shared = new (page) Shared{};
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        const RunOutcome& r = PlayPlan(run, plan);
+        const RunOutcome& r = play(run);
         shared->end = static_cast<int>(r.end);
         shared->stagesAtPad = r.stagesAtPad;
         shared->frames = r.frames;
         shared->warnings = r.warnings;
         shared->errors = r.errors;
         shared->topHeight = r.topHeight;
+        shared->forecastEnd = static_cast<int>(r.forecastEnd);
+        shared->climbSkipped = r.climbSkipped;
         CopyText(shared->firstProblem, r.firstProblem);
         shared->done = 1;
         _exit(0);
@@ -186,11 +204,13 @@ RunOutcome PlayForked(LevelRun& run, const SteeringPlan& plan) {
         o.warnings = shared->warnings;
         o.errors = shared->errors;
         o.topHeight = shared->topHeight;
+        o.forecastEnd = static_cast<RunEnd>(shared->forecastEnd);
+        o.climbSkipped = shared->climbSkipped != 0;
         o.firstProblem = shared->firstProblem;
     } else {
         o.end = RunEnd::Broken;
         o.errors = 1;
-        o.firstProblem = pid < 0 ? "cannot fork a random run" : "a random run ended without a report (crashed?)";
+        o.firstProblem = pid < 0 ? "cannot fork a run" : "a forked run ended without a report (crashed?)";
     }
     munmap(page, sizeof(Shared));
     return o;
@@ -209,6 +229,8 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     runDef.assetRoot = def.assetRoot;
     runDef.level = level;
     std::string layoutName;
+    Vec3 planetAt;
+    ClimbForecast climb;
 
     {
         // The planet's height and the rocket's largest stack say how many stages land.
@@ -232,16 +254,30 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
         }
         report.stagesToLand =
             planet ? StagesToReach(planet->transform().Position().y, report.stackCap) : report.stackCap;
+        if (planet) {
+            planetAt = planet->transform().Position();
+            climb = ForecastClimb(planetAt.y, report.stackCap);
+            report.climbClear = climb.clear;
+        }
     }
+    // Every run forecasts its climb at lift-off; the straight and random runs stop there when the
+    // forecast is clear, the kept line always climbs (and so checks the forecast again).
+    const bool skipClimbs = climb.clear && !def.playClimbs;
+    auto forecast = [&](LevelRun& run, bool stop) {
+        if (report.climbClear) run.ForecastClimb(climb.stagesToLand, planetAt, stop && skipClimbs);
+    };
     // The greedy pilot's line first: one run, no search. It is kept when it lands with the margin
     // the rules ask for; else the planner's line of the same layout in another environment, if
     // one is known; else the planner searches. A line is played twice from the start and both
-    // plays must end the same way (stages and state hash): the game is deterministic.
+    // plays must end the same way (stages and state hash): the game is deterministic. Each play
+    // loads its own engine while no other lives in the process (the game's managers are
+    // process-wide).
     auto tryLine = [&](const char* bot, const SteeringPlan* plan) {
         RunOutcome play[2];
         uint64_t hash[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
             LevelRun run(runDef);
+            forecast(run, false);
             if (plan)
                 play[i] = PlayPlan(run, *plan);
             else {
@@ -284,9 +320,18 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
         report.touchFrame = line.plan.touchFrame;
         report.plan = line.plan;
     }
+    // The straight run and the random runs are forks of one loaded run: the same start as a fresh
+    // load, without loading the scene again. Its finger waits until after the random runs' last
+    // first touch; each fork sets its own.
+    LevelRun loaded(runDef);
+    loaded.SetTouchFrame(kLastTouchFrame + 1);
+    forecast(loaded, true);
     {
-        LevelRun run(runDef);
-        const RunOutcome& o = run.RunToEnd();
+        const RunOutcome o = PlayForked(loaded, [&](LevelRun& run) -> const RunOutcome& {
+            forecast(run, true);
+            run.SetTouchFrame(runDef.touchFrame);
+            return run.RunToEnd();
+        });
         report.straightStages = o.stagesAtPad;
         report.straightEnd = o.end;
         NoteProblems(report, o);
@@ -299,14 +344,27 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     std::mt19937 random(def.seed * 7919u + nameHash);
     std::uniform_int_distribution<int> lane(0, kLaneCount - 1);
     std::uniform_int_distribution<int> touch(kFirstTouchFrame, kLastTouchFrame);
-    // Each random run is a fork of one loaded, not yet stepped run: the same start as a fresh load,
-    // without loading the scene again.
-    LevelRun loaded(runDef);
-    for (int i = 0; i < def.randomRuns; ++i) {
-        SteeringPlan steering;
+    std::vector<SteeringPlan> steerings(static_cast<size_t>(std::max(0, def.randomRuns)));
+    for (SteeringPlan& steering : steerings) {
         steering.touchFrame = touch(random);
         for (int s = 0; s < 120; ++s) steering.lanes.push_back(static_cast<int8_t>(lane(random)));
-        const RunOutcome o = PlayForked(loaded, steering);
+    }
+    // The loaded run plays the home screen up to the frame before each random run's first touch
+    // and forks it there: the frames before the touch are shared. The runs go in the order of
+    // their first touch.
+    std::vector<size_t> order(steerings.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return steerings[a].touchFrame < steerings[b].touchFrame; });
+    std::vector<RunOutcome> outcomes(steerings.size());
+    for (const size_t i : order) {
+        while (loaded.Loaded() && loaded.Outcome().end == RunEnd::Running &&
+               loaded.Outcome().frames < steerings[i].touchFrame - 1)
+            loaded.Step();
+        outcomes[i] =
+            PlayForked(loaded, [&](LevelRun& run) -> const RunOutcome& { return PlayPlan(run, steerings[i]); });
+    }
+    for (const RunOutcome& o : outcomes) {
         ++report.randomRuns;
         report.randomFailed += o.Failed();
         report.randomLanded += o.end == RunEnd::Landed;

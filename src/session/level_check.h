@@ -33,10 +33,14 @@ struct LevelReport {
     int straightStages = 0;
     RunEnd straightEnd = RunEnd::Running;
     int randomRuns = 0;
-    int randomFailed = 0;  // broke up on the course
-    int randomLanded = 0;  // reached the planet
-    int difficulty = 0;    // 0 .. 100, see level_rules.h
-    int problems = 0;      // warning and error lines the game wrote in this level's runs
+    int randomFailed = 0;     // broke up on the course
+    int randomLanded = 0;     // reached the planet
+    int difficulty = 0;       // 0 .. 100, see level_rules.h
+    bool climbClear = false;  // the planet is clear of the climb table's boundaries (ForecastClimb)
+    int climbsSkipped = 0;    // straight and random runs that stopped at lift-off on the forecast
+    int climbsCompared = 0;   // runs whose played climb was compared with the forecast
+    int forecastMisses = 0;   // ... and ended otherwise than it said
+    int problems = 0;         // warning and error lines the game wrote in this level's runs
     std::string firstProblem;
     double seconds = 0;  // wall time of this level's check
     float RandomFailShare() const { return randomRuns ? static_cast<float>(randomFailed) / randomRuns : 0; }
@@ -55,6 +59,9 @@ struct CheckDef {
     int jobs = 0;             // worker processes at once; 0: one per core
     uint32_t seed = 1;        // of the random runs
     bool greedyFirst = true;  // try the greedy pilot's line before the planner's search
+    // Straight and random runs stop at lift-off and take the climb's end from the climb table when
+    // the planet is clear of its boundaries; with playClimbs every climb is played and compared.
+    bool playClimbs = false;
     // The difficulty ramp, on the share of random runs that break up (percent), by a level's
     // place p in its pass through the layouts (levels 1-L, L+1-2L, ...):
     int firstBite = 10;  // p = 2 fails at least this
