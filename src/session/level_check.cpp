@@ -18,6 +18,8 @@
 #include "engine/engine.h"
 #include "engine/objects/game_object.h"
 #include "engine/objects/transform.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/game_scene.h"
 #include "gameplay/character_control.h"
 #include "gameplay/planet.h"
@@ -36,7 +38,7 @@ struct PackedReport {
     int bestStages, searchedStages, bestEnd, straightStages, straightEnd;
     int touchFrame, retries, randomRuns, randomFailed, randomLanded, difficulty, problems;
     int greedy, stagesToLand, stackCap, replayDiffers;
-    int climbClear, climbsSkipped, climbsCompared, forecastMisses;
+    int climbClear, climbsSkipped, climbsCompared, forecastMisses, randomShared;
     int planTouch, planSegment, planLanes;
     int8_t lanes[400];
     float topHeight;
@@ -78,6 +80,7 @@ PackedReport Pack(const LevelReport& r) {
     p.climbsSkipped = r.climbsSkipped;
     p.climbsCompared = r.climbsCompared;
     p.forecastMisses = r.forecastMisses;
+    p.randomShared = r.randomShared;
     p.planTouch = r.plan.touchFrame;
     p.planSegment = r.plan.segmentFrames;
     p.planLanes = static_cast<int>(std::min(r.plan.lanes.size(), sizeof(p.lanes)));
@@ -115,6 +118,7 @@ LevelReport Unpack(const PackedReport& p) {
     r.climbsSkipped = p.climbsSkipped;
     r.climbsCompared = p.climbsCompared;
     r.forecastMisses = p.forecastMisses;
+    r.randomShared = p.randomShared != 0;
     r.plan.touchFrame = p.planTouch;
     r.plan.segmentFrames = p.planSegment;
     r.plan.lanes.assign(p.lanes, p.lanes + p.planLanes);
@@ -216,10 +220,39 @@ RunOutcome PlayForked(LevelRun& run, const std::function<const RunOutcome&(Level
     return o;
 }
 
+// The difficulty from the random runs' figures; the report is complete.
+void Finish(LevelReport& report) {
+    const float fail = report.RandomFailShare();
+    const float miss = report.randomRuns ? 1.0f - static_cast<float>(report.randomLanded) / report.randomRuns : 1.0f;
+    report.difficulty = static_cast<int>(std::lround(100.0 * (0.6 * fail + 0.4 * miss)));
+    report.checked = true;
+}
+
 }  // namespace
 
-LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments,
-                          const SteeringPlan* knownLine) {
+bool EnvironmentsOnlyDraw(const GameScene& scene) {
+    std::vector<const GameObject*> open;
+    for (const Ref<GameObject>& environment : scene.scenes)
+        if (const GameObject* go = environment.Get()) open.push_back(go);
+    if (open.size() != scene.scenes.size()) return false;
+    while (!open.empty()) {
+        const GameObject* go = open.back();
+        open.pop_back();
+        if (go->HasDeferredBuild()) return false;  // its parts are not known yet
+        for (const auto& c : go->Components()) {
+            const TypeInfo& type = c->GetType();
+            if (&type != &Transform::StaticType() && &type != &MeshRenderer::StaticType() &&
+                &type != &Light::StaticType())
+                return false;
+        }
+        for (const Transform* child : go->transform().Children()) open.push_back(&child->gameObject());
+    }
+    return true;
+}
+
+LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments, const LevelReport* firstPass) {
+    const SteeringPlan* knownLine = firstPass ? &firstPass->plan : nullptr;
+    bool environmentsOnlyDraw = false;
     const double start = Seconds();
     LevelReport report;
     report.level = level;
@@ -251,6 +284,7 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
         if (const GameScene* scene = probe.engine().FindObjectOfType<GameScene>(); scene && !scene->levels.empty()) {
             const size_t index = static_cast<size_t>(level - 1) % scene->levels.size();
             if (const GameObject* layout = scene->levels[index].Get()) layoutName = layout->Name();
+            environmentsOnlyDraw = EnvironmentsOnlyDraw(*scene);
         }
         report.stagesToLand =
             planet ? StagesToReach(planet->transform().Position().y, report.stackCap) : report.stackCap;
@@ -341,6 +375,17 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     // wherever the generator checked it.
     uint32_t nameHash = 2166136261u;
     for (const char c : layoutName) nameHash = (nameHash ^ static_cast<uint8_t>(c)) * 16777619u;
+    if (def.shareRandomRuns && environmentsOnlyDraw && firstPass && firstPass->checked &&
+        firstPass->layout == report.layout && firstPass->randomRuns == def.randomRuns) {
+        // The same layout, the same steering, environments that only draw: the same runs.
+        report.randomShared = true;
+        report.randomRuns = firstPass->randomRuns;
+        report.randomFailed = firstPass->randomFailed;
+        report.randomLanded = firstPass->randomLanded;
+        Finish(report);
+        report.seconds = Seconds() - start;
+        return report;
+    }
     std::mt19937 random(def.seed * 7919u + nameHash);
     std::uniform_int_distribution<int> lane(0, kLaneCount - 1);
     std::uniform_int_distribution<int> touch(kFirstTouchFrame, kLastTouchFrame);
@@ -370,10 +415,7 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
         report.randomLanded += o.end == RunEnd::Landed;
         NoteProblems(report, o);
     }
-    const float fail = report.RandomFailShare();
-    const float miss = report.randomRuns ? 1.0f - static_cast<float>(report.randomLanded) / report.randomRuns : 1.0f;
-    report.difficulty = static_cast<int>(std::lround(100.0 * (0.6 * fail + 0.4 * miss)));
-    report.checked = true;
+    Finish(report);
     report.seconds = Seconds() - start;
     return report;
 }
@@ -437,11 +479,14 @@ CheckResult CheckLevels(const CheckDef& def) {
         }
         started[static_cast<size_t>(pick)] = true;
         while (next < count && started[static_cast<size_t>(next)]) ++next;
-        SteeringPlan known;
-        if (const int j = firstOfLayout(pick); j >= 0 && reports[j].done) known = Unpack(reports[j]).plan;
+        LevelReport firstPass;
+        const int j = firstOfLayout(pick);
+        const bool known = j >= 0 && reports[j].done;
+        if (known) firstPass = Unpack(reports[j]);
         const pid_t pid = fork();
         if (pid == 0) {
-            reports[pick] = Pack(CheckOneLevel(def, first + pick, layouts, result.environments, &known));
+            reports[pick] =
+                Pack(CheckOneLevel(def, first + pick, layouts, result.environments, known ? &firstPass : nullptr));
             _exit(0);
         }
         if (pid > 0) {
