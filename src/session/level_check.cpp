@@ -306,7 +306,8 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     // plays must end the same way (stages and state hash): the game is deterministic. Each play
     // loads its own engine while no other lives in the process (the game's managers are
     // process-wide).
-    auto tryLine = [&](const char* bot, const SteeringPlan* plan) {
+    // `greedyTouch`: the greedy pilot's first touch (0: its own).
+    auto tryLine = [&](const char* bot, const SteeringPlan* plan, int greedyTouch) {
         RunOutcome play[2];
         uint64_t hash[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
@@ -315,27 +316,34 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
             if (plan)
                 play[i] = PlayPlan(run, *plan);
             else {
-                run.UseGreedyPilot();
+                run.UseGreedyPilot(greedyTouch);
                 play[i] = run.RunToEnd();
             }
             hash[i] = StateHash(run.engine());
             NoteProblems(report, play[i]);
+            // A line that does not land with the margin is not kept: no second play.
+            if (i == 0 && (play[0].end != RunEnd::Landed ||
+                           play[0].stagesAtPad < MarginStages(report.stagesToLand, report.stackCap)))
+                return false;
         }
-        if (play[0].end != RunEnd::Landed || play[0].stagesAtPad < MarginStages(report.stagesToLand, report.stackCap))
-            return false;
         report.bot = bot;
         report.searchedStages = play[0].stagesAtPad;
         report.bestStages = play[1].stagesAtPad;
         report.replayDiffers = hash[0] != hash[1];
         report.bestEnd = play[1].end;
         report.topHeight = play[1].topHeight;
-        report.touchFrame = plan ? plan->touchFrame : kFirstTouchFrame;
+        report.touchFrame = plan ? plan->touchFrame : greedyTouch > 0 ? greedyTouch : kFirstTouchFrame;
         if (plan) report.plan = *plan;
         return true;
     };
-    bool found = def.greedyFirst && tryLine("greedy", nullptr);
+    bool found = def.greedyFirst && tryLine("greedy", nullptr, 0);
     // The planner's line for the same layout in another environment, played here.
-    if (!found && knownLine && !knownLine->lanes.empty()) found = tryLine("planner", knownLine);
+    if (!found && knownLine && !knownLine->lanes.empty()) found = tryLine("planner", knownLine, 0);
+    // The greedy pilot from the planner's other first touches (the moving obstacles elsewhere as
+    // the rocket passes): one run each against a search's thousands.
+    for (size_t t = 1; !found && def.greedyFirst && t < std::size(kTouchFrames) && static_cast<int>(t) < def.starts;
+         ++t)
+        found = tryLine("greedy", nullptr, kTouchFrames[t]);
     if (!found) {
         const BestLine line = PlanBestLine(runDef, def.starts);
         report.problems += line.problems;

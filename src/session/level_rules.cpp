@@ -160,7 +160,8 @@ std::string CheckRulesText(const CheckDef& def) {
     return "Checks levels 1 to layouts x environments (every layout in every environment once).\n"
            "For each level the greedy pilot plays first (it reads the course ahead each frame); when its line\n"
            "does not land with the margin below, the planner's line for the same layout in the first pass is\n"
-           "tried, else the planning bot searches the steering (five lanes, a choice every half second of the\n"
+           "tried, then the greedy pilot from the planner's other first touches (60, 90, 45, 75, 105), else\n"
+           "the planning bot searches the steering (five lanes, a choice every half second of the\n"
            "course, the best two runs kept at each lane, first touches at frames 30, 60, 90, 45, 75 and 105)\n"
            "for the most stages at the pad. The line kept is played twice from the start and both plays must\n"
            "leave the same state hash. One straight-ahead run and " +

@@ -58,7 +58,11 @@ public:
     void SetTarget(float x) { m_finger.SetTarget(x); }
     // From the next frame on the greedy pilot (greedy_pilot.h) steers instead of the target the
     // caller sets: it reads the course ahead of the rocket each frame. Before the first Step only.
-    void UseGreedyPilot() { m_greedy = std::make_unique<GreedyPilot>(); }
+    // `touchFrame` > 0: its first touch after that many frames (else the pilot's own, frame 30).
+    void UseGreedyPilot(int touchFrame = 0) {
+        m_greedy = std::make_unique<GreedyPilot>();
+        if (touchFrame > 0) m_greedy->firstTouchSeconds = static_cast<float>(touchFrame) * m_def.frameStep;
+    }
     // At lift-off the climb's end is forecast from the stack then (`stagesToLand` or more land;
     // 0: none does), when the rocket stands within half a unit of under the planet's centre
     // `planetAt` (x and z); with `stopAtLiftOff` the run ends there with that result and the
