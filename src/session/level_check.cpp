@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -164,36 +165,22 @@ bool CountLevels(const std::string& assetRoot, int& layouts, int& environments, 
     return true;
 }
 
-// Plays `play` on a fork of `run` (left as it was) and returns the fork's outcome. A fork that
-// fails or dies counts as broken up and a problem.
-RunOutcome PlayForked(LevelRun& run, const std::function<const RunOutcome&(LevelRun&)>& play) {
-    struct Shared {
-        int done, end, stagesAtPad, frames, warnings, errors, forecastEnd, climbSkipped;
-        float topHeight;
-        char firstProblem[240];
+// Runs `work(out)` in a fork of this process and brings back what it wrote into `out` (plain
+// data, on a page shared with the fork). False when the fork could not start or ended without
+// finishing `work`.
+template <class T, class Work>
+bool InFork(T& out, Work&& work) {
+    struct Page {
+        int done;
+        T value;
     };
-    RunOutcome o;
-    void* page = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED) {
-        o.end = RunEnd::Broken;
-        o.errors = 1;
-        o.firstProblem = "cannot map a forked run's shared page";
-        return o;
-    }
-    auto* shared = new (page) Shared{};
+    void* page = mmap(nullptr, sizeof(Page), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) return false;
+    auto* shared = new (page) Page{};
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        const RunOutcome& r = play(run);
-        shared->end = static_cast<int>(r.end);
-        shared->stagesAtPad = r.stagesAtPad;
-        shared->frames = r.frames;
-        shared->warnings = r.warnings;
-        shared->errors = r.errors;
-        shared->topHeight = r.topHeight;
-        shared->forecastEnd = static_cast<int>(r.forecastEnd);
-        shared->climbSkipped = r.climbSkipped;
-        CopyText(shared->firstProblem, r.firstProblem);
+        work(shared->value);
         shared->done = 1;
         _exit(0);
     }
@@ -201,24 +188,66 @@ RunOutcome PlayForked(LevelRun& run, const std::function<const RunOutcome&(Level
         while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
-    if (shared->done) {
-        o.end = static_cast<RunEnd>(shared->end);
-        o.stagesAtPad = shared->stagesAtPad;
-        o.frames = shared->frames;
-        o.warnings = shared->warnings;
-        o.errors = shared->errors;
-        o.topHeight = shared->topHeight;
-        o.forecastEnd = static_cast<RunEnd>(shared->forecastEnd);
-        o.climbSkipped = shared->climbSkipped != 0;
-        o.firstProblem = shared->firstProblem;
-    } else {
+    const bool done = pid > 0 && shared->done;
+    if (done) out = shared->value;
+    munmap(page, sizeof(Page));
+    return done;
+}
+
+// Plays `play` on a fork of `run` (left as it was) and returns the fork's outcome, and its state
+// hash at the end in `hash` when given. A fork that fails or dies counts as broken up and a
+// problem.
+RunOutcome PlayForked(LevelRun& run, const std::function<const RunOutcome&(LevelRun&)>& play,
+                      uint64_t* hash = nullptr) {
+    struct Shared {
+        int end, stagesAtPad, frames, warnings, errors, forecastEnd, climbSkipped;
+        uint64_t hash;
+        float topHeight;
+        char firstProblem[240];
+    };
+    Shared shared{};
+    RunOutcome o;
+    const bool done = InFork(shared, [&](Shared& out) {
+        const RunOutcome& r = play(run);
+        out.end = static_cast<int>(r.end);
+        out.stagesAtPad = r.stagesAtPad;
+        out.frames = r.frames;
+        out.warnings = r.warnings;
+        out.errors = r.errors;
+        out.topHeight = r.topHeight;
+        out.forecastEnd = static_cast<int>(r.forecastEnd);
+        out.climbSkipped = r.climbSkipped;
+        out.hash = hash ? StateHash(run.engine()) : 0;
+        CopyText(out.firstProblem, r.firstProblem);
+    });
+    if (!done) {
         o.end = RunEnd::Broken;
         o.errors = 1;
-        o.firstProblem = pid < 0 ? "cannot fork a run" : "a forked run ended without a report (crashed?)";
+        o.firstProblem = "a forked run could not start or ended without a report (crashed?)";
+        return o;
     }
-    munmap(page, sizeof(Shared));
+    o.end = static_cast<RunEnd>(shared.end);
+    o.stagesAtPad = shared.stagesAtPad;
+    o.frames = shared.frames;
+    o.warnings = shared.warnings;
+    o.errors = shared.errors;
+    o.topHeight = shared.topHeight;
+    o.forecastEnd = static_cast<RunEnd>(shared.forecastEnd);
+    o.climbSkipped = shared.climbSkipped != 0;
+    o.firstProblem = shared.firstProblem;
+    if (hash) *hash = shared.hash;
     return o;
 }
+
+// What the first frame of a level shows the check: the rocket's largest stack, the planet, the
+// layout's name and whether the environments only draw.
+struct LevelProbe {
+    int stackCap;
+    int planetFound;
+    float planetX, planetY, planetZ;
+    int environmentsOnlyDraw;
+    char layoutName[240];
+};
 
 // The difficulty from the random runs' figures; the report is complete.
 void Finish(LevelReport& report) {
@@ -265,31 +294,53 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     Vec3 planetAt;
     ClimbForecast climb;
 
+    // Every run of the level is a fork of this one loaded, not yet stepped run: the same start as
+    // a fresh load, without loading the scene again. (Only one engine lives in the process at a
+    // time: the game's managers are process-wide. The planner, which loads its own, runs while
+    // there is none.)
+    std::optional<LevelRun> loaded(std::in_place, runDef);
+    if (!loaded->Loaded()) {
+        report.error = loaded->LoadError();
+        report.seconds = Seconds() - start;
+        return report;
+    }
     {
         // The planet's height and the rocket's largest stack say how many stages land.
-        LevelRun probe(runDef);
-        if (!probe.Loaded()) {
-            report.error = probe.LoadError();
+        LevelProbe probe{};
+        const bool probed = InFork(probe, [&](LevelProbe& out) {
+            LevelRun& run = *loaded;
+            run.Step();  // the level scene shows the level's layout by its first frame
+            std::vector<Planet*> planets;
+            run.engine().FindObjectsOfType(planets);
+            const Planet* planet = nullptr;
+            for (const Planet* p : planets)
+                if (p->gameObject().ActiveInHierarchy()) planet = p;
+            const CharacterControl* rocket = run.engine().FindObjectOfType<CharacterControl>();
+            out.stackCap = rocket ? rocket->m_iRocketMaxValue : 10;
+            if (planet) {
+                const Vec3 at = planet->transform().Position();
+                out.planetFound = 1;
+                out.planetX = at.x;
+                out.planetY = at.y;
+                out.planetZ = at.z;
+            }
+            if (const GameScene* scene = run.engine().FindObjectOfType<GameScene>(); scene && !scene->levels.empty()) {
+                const size_t index = static_cast<size_t>(level - 1) % scene->levels.size();
+                if (const GameObject* layout = scene->levels[index].Get()) CopyText(out.layoutName, layout->Name());
+                out.environmentsOnlyDraw = EnvironmentsOnlyDraw(*scene);
+            }
+        });
+        if (!probed) {
+            report.error = "the level's first frame could not be read (a forked run crashed?)";
             report.seconds = Seconds() - start;
             return report;
         }
-        probe.Step();  // the level scene shows the level's layout by its first frame
-        std::vector<Planet*> planets;
-        probe.engine().FindObjectsOfType(planets);
-        const Planet* planet = nullptr;
-        for (const Planet* p : planets)
-            if (p->gameObject().ActiveInHierarchy()) planet = p;
-        const CharacterControl* rocket = probe.engine().FindObjectOfType<CharacterControl>();
-        if (rocket) report.stackCap = rocket->m_iRocketMaxValue;
-        if (const GameScene* scene = probe.engine().FindObjectOfType<GameScene>(); scene && !scene->levels.empty()) {
-            const size_t index = static_cast<size_t>(level - 1) % scene->levels.size();
-            if (const GameObject* layout = scene->levels[index].Get()) layoutName = layout->Name();
-            environmentsOnlyDraw = EnvironmentsOnlyDraw(*scene);
-        }
-        report.stagesToLand =
-            planet ? StagesToReach(planet->transform().Position().y, report.stackCap) : report.stackCap;
-        if (planet) {
-            planetAt = planet->transform().Position();
+        report.stackCap = probe.stackCap;
+        layoutName = probe.layoutName;
+        environmentsOnlyDraw = probe.environmentsOnlyDraw != 0;
+        report.stagesToLand = probe.planetFound ? StagesToReach(probe.planetY, report.stackCap) : report.stackCap;
+        if (probe.planetFound) {
+            planetAt = {probe.planetX, probe.planetY, probe.planetZ};
             climb = ForecastClimb(planetAt.y, report.stackCap);
             report.climbClear = climb.clear;
         }
@@ -302,24 +353,24 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     };
     // The greedy pilot's line first: one run, no search. It is kept when it lands with the margin
     // the rules ask for; else the planner's line of the same layout in another environment, if
-    // one is known; else the planner searches. A line is played twice from the start and both
-    // plays must end the same way (stages and state hash): the game is deterministic. Each play
-    // loads its own engine while no other lives in the process (the game's managers are
-    // process-wide).
+    // one is known; else the planner searches. A line is played twice from the start (two forks
+    // of the loaded run) and both plays must end the same way (stages and state hash): the game
+    // is deterministic.
     // `greedyTouch`: the greedy pilot's first touch (0: its own).
     auto tryLine = [&](const char* bot, const SteeringPlan* plan, int greedyTouch) {
         RunOutcome play[2];
         uint64_t hash[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
-            LevelRun run(runDef);
-            forecast(run, false);
-            if (plan)
-                play[i] = PlayPlan(run, *plan);
-            else {
-                run.UseGreedyPilot(greedyTouch);
-                play[i] = run.RunToEnd();
-            }
-            hash[i] = StateHash(run.engine());
+            play[i] = PlayForked(
+                *loaded,
+                [&](LevelRun& run) -> const RunOutcome& {
+                    forecast(run, false);
+                    run.SetTouchFrame(runDef.touchFrame);
+                    if (plan) return PlayPlan(run, *plan);
+                    run.UseGreedyPilot(greedyTouch);
+                    return run.RunToEnd();
+                },
+                &hash[i]);
             NoteProblems(report, play[i]);
             // A line that does not land with the margin is not kept: no second play.
             if (i == 0 && (play[0].end != RunEnd::Landed ||
@@ -345,7 +396,14 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
          ++t)
         found = tryLine("greedy", nullptr, kTouchFrames[t]);
     if (!found) {
+        loaded.reset();
         const BestLine line = PlanBestLine(runDef, def.starts);
+        loaded.emplace(runDef);
+        if (!loaded->Loaded()) {
+            report.error = loaded->LoadError();
+            report.seconds = Seconds() - start;
+            return report;
+        }
         report.problems += line.problems;
         report.retries = line.retries;
         if (report.firstProblem.empty()) report.firstProblem = line.firstProblem;
@@ -362,14 +420,12 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
         report.touchFrame = line.plan.touchFrame;
         report.plan = line.plan;
     }
-    // The straight run and the random runs are forks of one loaded run: the same start as a fresh
-    // load, without loading the scene again. Its finger waits until after the random runs' last
-    // first touch; each fork sets its own.
-    LevelRun loaded(runDef);
-    loaded.SetTouchFrame(kLastTouchFrame + 1);
-    forecast(loaded, true);
+    // The loaded run's finger waits until after the random runs' last first touch; each fork sets
+    // its own.
+    loaded->SetTouchFrame(kLastTouchFrame + 1);
+    forecast(*loaded, true);
     {
-        const RunOutcome o = PlayForked(loaded, [&](LevelRun& run) -> const RunOutcome& {
+        const RunOutcome o = PlayForked(*loaded, [&](LevelRun& run) -> const RunOutcome& {
             forecast(run, true);
             run.SetTouchFrame(runDef.touchFrame);
             return run.RunToEnd();
@@ -411,11 +467,11 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
                      [&](size_t a, size_t b) { return steerings[a].touchFrame < steerings[b].touchFrame; });
     std::vector<RunOutcome> outcomes(steerings.size());
     for (const size_t i : order) {
-        while (loaded.Loaded() && loaded.Outcome().end == RunEnd::Running &&
-               loaded.Outcome().frames < steerings[i].touchFrame - 1)
-            loaded.Step();
+        while (loaded->Loaded() && loaded->Outcome().end == RunEnd::Running &&
+               loaded->Outcome().frames < steerings[i].touchFrame - 1)
+            loaded->Step();
         outcomes[i] =
-            PlayForked(loaded, [&](LevelRun& run) -> const RunOutcome& { return PlayPlan(run, steerings[i]); });
+            PlayForked(*loaded, [&](LevelRun& run) -> const RunOutcome& { return PlayPlan(run, steerings[i]); });
     }
     for (const RunOutcome& o : outcomes) {
         ++report.randomRuns;
