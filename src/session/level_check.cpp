@@ -24,6 +24,7 @@
 #include "game/game_scene.h"
 #include "gameplay/character_control.h"
 #include "gameplay/planet.h"
+#include "session/forked_run.h"
 #include "session/level_rules.h"
 #include "session/state_hash.h"
 
@@ -47,12 +48,6 @@ struct PackedReport {
     char error[240];
     char firstProblem[240];
 };
-
-void CopyText(char (&to)[240], const std::string& from) {
-    const size_t n = std::min(from.size(), sizeof(to) - 1);
-    std::memcpy(to, from.data(), n);
-    to[n] = '\0';
-}
 
 PackedReport Pack(const LevelReport& r) {
     PackedReport p{};
@@ -163,80 +158,6 @@ bool CountLevels(const std::string& assetRoot, int& layouts, int& environments, 
         return false;
     }
     return true;
-}
-
-// Runs `work(out)` in a fork of this process and brings back what it wrote into `out` (plain
-// data, on a page shared with the fork). False when the fork could not start or ended without
-// finishing `work`.
-template <class T, class Work>
-bool InFork(T& out, Work&& work) {
-    struct Page {
-        int done;
-        T value;
-    };
-    void* page = mmap(nullptr, sizeof(Page), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED) return false;
-    auto* shared = new (page) Page{};
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        work(shared->value);
-        shared->done = 1;
-        _exit(0);
-    }
-    if (pid > 0) {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    const bool done = pid > 0 && shared->done;
-    if (done) out = shared->value;
-    munmap(page, sizeof(Page));
-    return done;
-}
-
-// Plays `play` on a fork of `run` (left as it was) and returns the fork's outcome, and its state
-// hash at the end in `hash` when given. A fork that fails or dies counts as broken up and a
-// problem.
-RunOutcome PlayForked(LevelRun& run, const std::function<const RunOutcome&(LevelRun&)>& play,
-                      uint64_t* hash = nullptr) {
-    struct Shared {
-        int end, stagesAtPad, frames, warnings, errors, forecastEnd, climbSkipped;
-        uint64_t hash;
-        float topHeight;
-        char firstProblem[240];
-    };
-    Shared shared{};
-    RunOutcome o;
-    const bool done = InFork(shared, [&](Shared& out) {
-        const RunOutcome& r = play(run);
-        out.end = static_cast<int>(r.end);
-        out.stagesAtPad = r.stagesAtPad;
-        out.frames = r.frames;
-        out.warnings = r.warnings;
-        out.errors = r.errors;
-        out.topHeight = r.topHeight;
-        out.forecastEnd = static_cast<int>(r.forecastEnd);
-        out.climbSkipped = r.climbSkipped;
-        out.hash = hash ? StateHash(run.engine()) : 0;
-        CopyText(out.firstProblem, r.firstProblem);
-    });
-    if (!done) {
-        o.end = RunEnd::Broken;
-        o.errors = 1;
-        o.firstProblem = "a forked run could not start or ended without a report (crashed?)";
-        return o;
-    }
-    o.end = static_cast<RunEnd>(shared.end);
-    o.stagesAtPad = shared.stagesAtPad;
-    o.frames = shared.frames;
-    o.warnings = shared.warnings;
-    o.errors = shared.errors;
-    o.topHeight = shared.topHeight;
-    o.forecastEnd = static_cast<RunEnd>(shared.forecastEnd);
-    o.climbSkipped = shared.climbSkipped != 0;
-    o.firstProblem = shared.firstProblem;
-    if (hash) *hash = shared.hash;
-    return o;
 }
 
 // What the first frame of a level shows the check: the rocket's largest stack, the planet, the
