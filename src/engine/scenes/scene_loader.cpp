@@ -229,6 +229,9 @@ GameObject* FileBuilder::BuildObject(const Json& d, GameObject* parent, const st
             FailPrefab(prefab, error);
             return nullptr;
         }
+        // Deferring only postpones building a copy that starts inactive; one whose prefab starts
+        // active is shown at once, so it is built at once (a layout saved active still loads).
+        if (deferred && source->ActiveSelf() && !d.contains("active")) deferred = false;
         std::string why;
         go = deferred ? StandIn(*source, parentTransform) : CloneTemplate(*source, parentTransform, why);
         if (go) built = TreeSize(*source);
@@ -271,7 +274,7 @@ GameObject* FileBuilder::BuildObject(const Json& d, GameObject* parent, const st
     }
     if (deferred && go->ActiveSelf()) {
         Scope scope(*this, "deferred");
-        Fail("a deferred instance must start inactive (\"active\": false here or in its prefab)");
+        Fail("a deferred instance must start inactive (no \"active\": true here)");
         return nullptr;
     }
     if (const auto it = d.find("id"); it != d.end())

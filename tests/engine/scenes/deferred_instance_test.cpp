@@ -149,5 +149,21 @@ TEST_F(DeferredInstance, AStandInWhoseTemplateIsGoneStaysBareWithOneErrorLine) {
               (std::vector<std::string>{"Engine::BuildDeferred-> Later: the prefab template is gone"}));
 }
 
+// Deferring postpones only what starts hidden: an instance of a prefab saved active (no "active"
+// on the entry) is shown at the load, so it is built there, as without "deferred".
+TEST(DeferredInstanceOfAnActivePrefab, IsBuiltAtTheLoad) {
+    test::RegisterTestComponents();
+    test::Harness h{{.assetRoot = test::FixtureRoot()}};
+    ASSERT_TRUE(
+        SceneLoader::LoadSceneText(h.engine(), "scenes/shown.json",
+                                   R"({"objects": [{"prefab": "Items/Crate", "name": "Shown", "deferred": true}]})"));
+    std::vector<GameObject*> roots;
+    h->RootObjects(roots);
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_FALSE(roots[0]->HasDeferredBuild());
+    EXPECT_TRUE(roots[0]->ActiveSelf());
+    EXPECT_GT(roots[0]->Components().size(), 1u);
+}
+
 }  // namespace
 }  // namespace apogee
