@@ -12,8 +12,8 @@ their own size, so the transfer is close to the LZMA size. (Base64 of the raw wa
 no unpacker, but gzips a third worse: the base64 digits break the byte patterns gzip matches.)
 The runtime's data URI is left empty: it is never read once instantiateWasm is set.
 
-With --terser, the runtime and the page's scripts are minified (local and top-level names;
-`Module`, which the page's other scripts share, is kept).
+With --terser, the runtime and the loader are minified (local and top-level names; `Module`,
+which the page's scripts share, is kept).
 
     single_page.py [--terser TERSER] SHELL SCRIPT UNLZMA_JS OUTPUT
     single_page.py --pack IN OUT      only pack IN as the page packs its wasm (for tests)
@@ -29,8 +29,11 @@ import sys
 TAG = '<script src="apogee.js"></script>'
 DATA_URI = re.compile(r'"data:application/octet-stream;base64,([A-Za-z0-9+/=]*)"')
 
+# In one function with the unpacker: scripts of a page share their top-level names, and the
+# runtime's own minified ones would overwrite the unpacker's.
 LOADER = """
 (function () {
+  %s
   var packed = document.getElementById("apogee-wasm");
   function bytes() {
     var text = atob(packed.textContent), n = text.length, lz = new Uint8Array(n);
@@ -119,7 +122,7 @@ def main(argv):
         fail(f"{script_path}: the embedded data is not a WebAssembly module")
     packed = base64.b64encode(pack_lzma(wasm)).decode("ascii")
     script = script[: uri.start()] + '"data:application/octet-stream;base64,"' + script[uri.end():]
-    loader = unlzma + LOADER
+    loader = LOADER % unlzma
     if terser:
         script = minify(terser, script, script_path)
         loader = minify(terser, loader, unlzma_path)
