@@ -1,7 +1,8 @@
-// The single-file page's LZMA unpacker (src/app/web/unlzma.js): it must give back exactly what the
-// page builder packed (src/app/web/single_page.py --pack, Python's liblzma), for literals, matches
-// of every distance class, repeats and runs, and refuse damaged data instead of returning
-// garbage. Runs in node, no browser.
+// The single-file page's LZMA unpacker (src/app/web/unlzma.js with the decoder module the web
+// build makes from unlzma.cpp): it must give back exactly what the page builder packed
+// (src/app/web/single_page.py --pack, Python's liblzma), for literals, matches of every distance
+// class, repeats and runs, and refuse damaged data instead of returning garbage. Runs in node, no
+// browser.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -16,9 +17,11 @@ import { buildDir } from "./lib/browser.mjs";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const source = fs.readFileSync(path.join(here, "../../src/app/web/unlzma.js"), "utf8");
 const packer = path.join(here, "../../src/app/web/single_page.py");
-const sandbox = { Uint8Array, Uint16Array, Error };
+const sandbox = { Uint8Array, Error, Promise, WebAssembly };
 vm.runInNewContext(source, sandbox);
-const unlzma = (packed) => Buffer.from(sandbox.apogeeUnlzma(new Uint8Array(packed)));
+const decoderPath = path.join(buildDir(), "unlzma", "unlzma.wasm");
+const decoder = fs.existsSync(decoderPath) ? fs.readFileSync(decoderPath) : null;
+const unlzma = async (packed) => Buffer.from(await sandbox.apogeeUnlzma(new Uint8Array(packed), new Uint8Array(decoder)));
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "apogee-unlzma-"));
 after(() => fs.rmSync(scratch, { recursive: true, force: true }));
@@ -39,7 +42,7 @@ function noise(n, seed) {
     return out;
 }
 
-describe("the single-file page's LZMA unpacker", () => {
+describe("the single-file page's LZMA unpacker", { skip: decoder ? false : `${decoderPath} is not built` }, () => {
     const text = Buffer.from("stack up, blast off! ".repeat(3000));
     const block = noise(4000, 7);
     // Far repeats of one random block: long distances (direct bits and the align coder).
@@ -57,11 +60,11 @@ describe("the single-file page's LZMA unpacker", () => {
         { what: "blocks coming back in turn (repeat distances)", data: reps },
     ];
     for (const c of cases)
-        it(`unpacks ${c.what} as it was packed`, () => {
-            assert.ok(unlzma(pack(c.data)).equals(c.data));
+        it(`unpacks ${c.what} as it was packed`, async () => {
+            assert.ok((await unlzma(pack(c.data))).equals(c.data));
         });
 
-    it("refuses damaged data with a reason", () => {
+    it("refuses damaged data with a reason", async () => {
         const good = pack(text);
         const withByte = (at, value) => {
             const b = Buffer.from(good);
@@ -75,15 +78,15 @@ describe("the single-file page's LZMA unpacker", () => {
             { what: "cut short", data: good.subarray(0, 60), reason: /ends early/ },
             { what: "a smaller stated size", data: withByte(5, good[5] - 1), reason: /more data than its header says/ },
             { what: "a larger stated size", data: withByte(6, good[6] + 1), reason: /its header says/ },
-            { what: "a bad range coder start", data: withByte(13, 1), reason: /bad first byte/ },
+            { what: "a bad range coder start", data: withByte(13, 1), reason: /bad start of the range coder/ },
         ];
-        for (const d of damaged) assert.throws(() => unlzma(d.data), d.reason, d.what);
+        for (const d of damaged) await assert.rejects(unlzma(d.data), d.reason, d.what);
         // Flipped bits in the stream itself: whatever they decode to, never a silent wrong result.
         for (let at = 20; at < good.length - 4; at += 97) {
             const b = withByte(at, good[at] ^ 0x5a);
             let out = null;
             try {
-                out = unlzma(b);
+                out = await unlzma(b);
             } catch (e) {
                 assert.match(e.message, /damaged LZMA data/);
             }
@@ -91,13 +94,13 @@ describe("the single-file page's LZMA unpacker", () => {
         }
     });
 
-    it("unpacks the single-file build's wasm", (t) => {
+    it("unpacks the single-file build's wasm", async (t) => {
         const page = path.join(buildDir(), "single", "apogee.html");
         if (!fs.existsSync(page)) return t.skip(`${page} is not built`);
         const html = fs.readFileSync(page, "utf8");
         const packed = /<script type="application\/octet-stream" id="apogee-wasm">([A-Za-z0-9+/=]+)<\/script>/.exec(html);
         assert.ok(packed, "the page carries its wasm LZMA-packed");
-        const wasm = unlzma(Buffer.from(packed[1], "base64"));
+        const wasm = await unlzma(Buffer.from(packed[1], "base64"));
         assert.equal(wasm.subarray(0, 4).toString("latin1"), "\0asm");
         assert.ok(WebAssembly.validate(wasm), "the unpacked wasm is a valid module");
     });

@@ -6,16 +6,17 @@ emscripten's single-file script carries the wasm (with the assets inside) as one
 URI, a third larger than the wasm, which the web server's gzip can take back down only to the
 size of the wasm's own gzip. Here the wasm is packed with LZMA instead (a quarter smaller than
 gzip -9 for this program), base64-encoded and put in an inert
-<script type="application/octet-stream"> element; the page's own unpacker (unlzma.js) gives it
-to the runtime through Module.instantiateWasm. Base64 of already-packed bytes gzips to about
+<script type="application/octet-stream"> element; the page's own unpacker (unlzma.js, running
+the small decoder module built from unlzma.cpp, carried base64 in the loader) gives it to the
+runtime through Module.instantiateWasm. Base64 of already-packed bytes gzips to about
 their own size, so the transfer is close to the LZMA size. (Base64 of the raw wasm would need
 no unpacker, but gzips a third worse: the base64 digits break the byte patterns gzip matches.)
 The runtime's data URI is left empty: it is never read once instantiateWasm is set.
 
-With --terser, the runtime and the loader are minified (local and top-level names; `Module`,
-which the page's scripts share, is kept).
+With --terser, the runtime (local and top-level names; `Module`, which the page's scripts share,
+is kept) and the loader (local names) are minified.
 
-    single_page.py [--terser TERSER] SHELL SCRIPT UNLZMA_JS OUTPUT
+    single_page.py [--terser TERSER] SHELL SCRIPT UNLZMA_JS UNLZMA_WASM OUTPUT
     single_page.py --pack IN OUT      only pack IN as the page packs its wasm (for tests)
 """
 import base64
@@ -41,8 +42,13 @@ LOADER = """
     packed.remove();
     return lz;
   }
+  function decoder() {
+    var text = atob("%s"), n = text.length, wasm = new Uint8Array(n);
+    for (var i = 0; i < n; i++) wasm[i] = text.charCodeAt(i);
+    return wasm;
+  }
   Module.instantiateWasm = function (imports, receive) {
-    new Promise(function (done) { done(apogeeUnlzma(bytes())); })
+    new Promise(function (done) { done(apogeeUnlzma(bytes(), decoder())); })
       .then(function (wasm) { return WebAssembly.instantiate(wasm, imports); })
       .then(function (made) { receive(made.instance, made.module); })
       .catch(function (e) { window.apogeePage.showError("the game cannot start: " + e); });
@@ -65,9 +71,11 @@ def pack_lzma(data):
     return bytes(packed)
 
 
-def minify(terser, text, what):
+def minify(terser, text, what, toplevel):
+    # Top-level names only in the runtime: the loader is one function whose inside must stay
+    # inside (minified with top-level names, terser unwraps it into globals the runtime reuses).
     try:
-        done = subprocess.run([terser, "--compress", "--mangle", "reserved=[Module]", "--toplevel"],
+        done = subprocess.run([terser, "--compress", "--mangle", "reserved=[Module]"] + (["--toplevel"] if toplevel else []),
                               input=text, capture_output=True, text=True, check=False,
                               env=dict(os.environ, NODE_PATH="/usr/share/nodejs"))
     except OSError as e:
@@ -107,10 +115,11 @@ def main(argv):
     terser = None
     if len(args) >= 2 and args[0] == "--terser":
         terser, args = args[1], args[2:]
-    if len(args) != 4:
-        fail("usage: single_page.py [--terser TERSER] SHELL SCRIPT UNLZMA_JS OUTPUT")
-    shell_path, script_path, unlzma_path, output = args
+    if len(args) != 5:
+        fail("usage: single_page.py [--terser TERSER] SHELL SCRIPT UNLZMA_JS UNLZMA_WASM OUTPUT")
+    shell_path, script_path, unlzma_path, decoder_path, output = args
     page, script, unlzma = read(shell_path), read(script_path), read(unlzma_path)
+    decoder = read(decoder_path, "rb")
     if page.count(TAG) != 1:
         fail(f"{shell_path} must hold exactly one {TAG}")
     uris = [m for m in DATA_URI.finditer(script) if len(m.group(1)) > 1024]
@@ -122,10 +131,12 @@ def main(argv):
         fail(f"{script_path}: the embedded data is not a WebAssembly module")
     packed = base64.b64encode(pack_lzma(wasm)).decode("ascii")
     script = script[: uri.start()] + '"data:application/octet-stream;base64,"' + script[uri.end():]
-    loader = LOADER % unlzma
+    if decoder[:4] != b"\0asm":
+        fail(f"{decoder_path}: not a WebAssembly module")
+    loader = LOADER % (unlzma, base64.b64encode(decoder).decode("ascii"))
     if terser:
-        script = minify(terser, script, script_path)
-        loader = minify(terser, loader, unlzma_path)
+        script = minify(terser, script, script_path, toplevel=True)
+        loader = minify(terser, loader, unlzma_path, toplevel=False)
     body = (
         '<script type="application/octet-stream" id="apogee-wasm">' + packed + "</script>\n"
         + script_element(loader) + "\n"
