@@ -25,8 +25,8 @@ struct WebCanvasOptions {
     // text on a 3x phone); false caps the whole buffer, the browser scaling the picture up.
     bool sharpUi = true;
     // ...except where WebGL rasterises on the CPU (SwiftShader, llvmpipe): there every pixel of
-    // the larger buffer and of the stretch is paid for on the CPU, a fifth to two fifths of the
-    // frame rate at a ratio of 3, so the whole buffer keeps the cap.
+    // the larger buffer and of the stretch is paid for on the CPU (about a quarter more time a
+    // frame at a ratio of 3), so the whole buffer keeps the cap.
     bool cappedUiOnSoftware = true;
     // Query parameter of the page address that decides instead (?sharpui=0 or 1, on any
     // rasteriser); nullptr to ignore the address.
