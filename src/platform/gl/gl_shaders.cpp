@@ -7,15 +7,19 @@ namespace apogee::gl {
 // Shared by every fragment shader that fogs: uFog = (start, end, density, mode), mode 0 = off,
 // 1 = linear, 2 = exponential, 3 = exponential squared. Returns how much of the surface shows.
 // A software rasteriser runs both sides of every branch, uniform or not: one exp serves both
-// exponential modes.
+// exponential modes, and LINEAR_FOG_ONLY (defined in front) leaves the exp out altogether.
 #define APOGEE_FOG_GLSL                                                                          \
     "uniform vec4 uFog;\n"                                                                       \
     "uniform vec3 uFogColor;\n"                                                                  \
     "float FogVisibility(float d) {\n"                                                           \
     "    if (uFog.w < 0.5) return 1.0;\n"                                                        \
+    "#ifdef LINEAR_FOG_ONLY\n"                                                                   \
+    "    return clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);\n"                   \
+    "#else\n"                                                                                    \
     "    if (uFog.w < 1.5) return clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);\n" \
     "    float k = uFog.z * d;\n"                                                                \
     "    return exp(uFog.w < 2.5 ? -k : -k * k);\n"                                              \
+    "#endif\n"                                                                                   \
     "}\n"
 
 namespace {
@@ -104,14 +108,23 @@ void main() {
 }
 )";
 
-const std::string kMeshFragmentUntextured = std::string("#version 300 es\nprecision highp float;\n") + kMeshFragment;
-const std::string kMeshFragmentTextured =
-    std::string("#version 300 es\nprecision highp float;\n#define TEXTURED\n") + kMeshFragment;
+std::string MeshFragment(bool textured, bool linearFogOnly) {
+    return std::string("#version 300 es\nprecision highp float;\n") + (textured ? "#define TEXTURED\n" : "") +
+           (linearFogOnly ? "#define LINEAR_FOG_ONLY\n" : "") + kMeshFragment;
+}
+
+const std::string kMeshFragmentUntextured = MeshFragment(false, true);
+const std::string kMeshFragmentTextured = MeshFragment(true, true);
+const std::string kMeshFragmentUntexturedAnyFog = MeshFragment(false, false);
+const std::string kMeshFragmentTexturedAnyFog = MeshFragment(true, false);
 
 }  // namespace
 
 const ShaderSource kMeshShader{"mesh", kMeshVertex, kMeshFragmentUntextured.c_str()};
 const ShaderSource kTexturedMeshShader{"textured mesh", kMeshVertex, kMeshFragmentTextured.c_str()};
+const ShaderSource kMeshAnyFogShader{"mesh (exponential fog)", kMeshVertex, kMeshFragmentUntexturedAnyFog.c_str()};
+const ShaderSource kTexturedMeshAnyFogShader{"textured mesh (exponential fog)", kMeshVertex,
+                                             kMeshFragmentTexturedAnyFog.c_str()};
 
 const ShaderSource kSkyShader{"sky",
                               R"(#version 300 es
