@@ -97,6 +97,11 @@ public:
     // components run first, then the enabled hooks; start hooks run before their first frame.
     void AdoptIntoScene(const std::vector<GameObject*>& roots, Transform* parent = nullptr);
     GameObject& AdoptIntoScene(GameObject& root, Transform* parent = nullptr);
+    // Copies a deferred instance's prefab template onto it (GameObject::DeferBuild); on a scene
+    // object the new parts get their created hooks, their enabled hooks wait for the object's
+    // activation. Once only; false (with an error line) when the template is gone or cannot be
+    // copied, and the object stays a bare stand-in.
+    bool BuildDeferred(GameObject& object);
     // Marks the object (with its children) or the component destroyed at once: every reference
     // reads absent from now on. Disabled/destroyed hooks run and memory is freed at end of frame.
     void Destroy(GameObject& object);

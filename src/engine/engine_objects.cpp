@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/engine.h"
+#include "engine/scenes/instantiate.h"
 
 namespace apogee {
 
@@ -53,10 +54,19 @@ GameObject& Engine::AdoptIntoScene(GameObject& root, Transform* parent) {
     return root;
 }
 
+// A deferred stand-in that is already active when it joins the scene is built first (children
+// are visited after their parent's build, so a stand-in inside a template is reached too).
+static void BuildActiveStandIns(Engine& engine, GameObject& go) {
+    if (go.HasDeferredBuild() && go.ActiveSelf()) engine.BuildDeferred(go);
+    const auto& children = go.transform().Children();
+    for (size_t i = 0; i < children.size(); ++i) BuildActiveStandIns(engine, children[i]->gameObject());
+}
+
 void Engine::AdoptIntoScene(const std::vector<GameObject*>& roots, Transform* parent) {
     std::vector<GameObject*> tree;
     for (GameObject* root : roots) {
         if (parent) root->m_transform->SetParent(parent, false);
+        BuildActiveStandIns(*this, *root);
         CollectTree(*root, tree);
     }
     for (GameObject* go : tree) go->m_inScene = true;
@@ -77,6 +87,24 @@ void Engine::AdoptIntoScene(const std::vector<GameObject*>& roots, Transform* pa
             ComponentEnabledChanged(c, true);
         }
     }
+}
+
+bool Engine::BuildDeferred(GameObject& go) {
+    if (!go.HasDeferredBuild()) return true;
+    const GameObject* source = go.m_deferredBuild.Get();
+    go.m_deferredBuild.Reset();
+    std::string error = "the prefab template is gone";
+    const bool inScene = go.m_inScene;
+    // Built as a template first, so no hook runs before every field is copied.
+    go.m_inScene = false;
+    const bool built = source && CloneTemplateInto(*source, go, error);
+    go.m_inScene = inScene;
+    if (!built) {
+        m_log.Error("Engine::BuildDeferred-> " + go.Name() + ": " + error);
+        return false;
+    }
+    if (inScene) AdoptIntoScene(go);
+    return true;
 }
 
 void Engine::RegisterComponent(Component& c) {

@@ -34,7 +34,6 @@ constexpr float kWallSlack = 0.1f;
 constexpr float kGroundSecondsPerStage = 0.6f;
 constexpr float kBrokenScore = -1000.0f;
 // The first touch on the home screen, and how much later it comes on each retry of a level.
-constexpr float kFirstTouchSeconds = 0.5f;
 constexpr float kRetryDelaySeconds = 0.3f;
 
 struct Box {
@@ -333,7 +332,7 @@ void GreedyPilot::BeforeStep(Engine& engine, const RunWatch& watch, float frameS
         const int level = engine.settings().GetInt(GameConfig::GameLevel, 1);
         m_retries = level == m_level ? m_retries + 1 : 0;
         m_level = level;
-        m_finger.settleSeconds = kFirstTouchSeconds + kRetryDelaySeconds * static_cast<float>(m_retries % 5);
+        m_finger.settleSeconds = firstTouchSeconds + kRetryDelaySeconds * static_cast<float>(m_retries % 5);
     }
     const Attempt& a = watch.Current();
     if (rocket && a.started && !a.atPad && a.end == RunEnd::Running && rocket->m_bIsMoveHorizontal)

@@ -86,6 +86,9 @@ float StagesAlongLane(const CharacterControl& rocket, const std::vector<CourseTh
 class GreedyPilot {
 public:
     GreedyPilot();
+    // Game time the play scene runs before the first touch of each attempt at a new level (the
+    // home screen arms it by 0.5 s); an attempt at the same level again waits a little longer.
+    float firstTouchSeconds = 0.5f;
     // Before each engine step (the frame's touches); `watch` has observed the step before.
     void BeforeStep(Engine& engine, const RunWatch& watch, float frameStep);
     // The lane the pilot steers to now (the rocket's local x).

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -17,9 +19,12 @@
 #include "engine/engine.h"
 #include "engine/objects/game_object.h"
 #include "engine/objects/transform.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/game_scene.h"
 #include "gameplay/character_control.h"
 #include "gameplay/planet.h"
+#include "session/forked_run.h"
 #include "session/level_rules.h"
 #include "session/state_hash.h"
 
@@ -35,6 +40,7 @@ struct PackedReport {
     int bestStages, searchedStages, bestEnd, straightStages, straightEnd;
     int touchFrame, retries, randomRuns, randomFailed, randomLanded, difficulty, problems;
     int greedy, stagesToLand, stackCap, replayDiffers;
+    int climbClear, climbsSkipped, climbsCompared, forecastMisses, randomShared;
     int planTouch, planSegment, planLanes;
     int8_t lanes[400];
     float topHeight;
@@ -42,12 +48,6 @@ struct PackedReport {
     char error[240];
     char firstProblem[240];
 };
-
-void CopyText(char (&to)[240], const std::string& from) {
-    const size_t n = std::min(from.size(), sizeof(to) - 1);
-    std::memcpy(to, from.data(), n);
-    to[n] = '\0';
-}
 
 PackedReport Pack(const LevelReport& r) {
     PackedReport p{};
@@ -72,6 +72,11 @@ PackedReport Pack(const LevelReport& r) {
     p.stagesToLand = r.stagesToLand;
     p.stackCap = r.stackCap;
     p.replayDiffers = r.replayDiffers;
+    p.climbClear = r.climbClear;
+    p.climbsSkipped = r.climbsSkipped;
+    p.climbsCompared = r.climbsCompared;
+    p.forecastMisses = r.forecastMisses;
+    p.randomShared = r.randomShared;
     p.planTouch = r.plan.touchFrame;
     p.planSegment = r.plan.segmentFrames;
     p.planLanes = static_cast<int>(std::min(r.plan.lanes.size(), sizeof(p.lanes)));
@@ -105,6 +110,11 @@ LevelReport Unpack(const PackedReport& p) {
     r.stagesToLand = p.stagesToLand;
     r.stackCap = p.stackCap;
     r.replayDiffers = p.replayDiffers != 0;
+    r.climbClear = p.climbClear != 0;
+    r.climbsSkipped = p.climbsSkipped;
+    r.climbsCompared = p.climbsCompared;
+    r.forecastMisses = p.forecastMisses;
+    r.randomShared = p.randomShared != 0;
     r.plan.touchFrame = p.planTouch;
     r.plan.segmentFrames = p.planSegment;
     r.plan.lanes.assign(p.lanes, p.lanes + p.planLanes);
@@ -118,6 +128,12 @@ LevelReport Unpack(const PackedReport& p) {
 void NoteProblems(LevelReport& report, const RunOutcome& o) {
     report.problems += o.warnings + o.errors;
     if (report.firstProblem.empty()) report.firstProblem = o.firstProblem;
+    if (o.climbSkipped) {
+        ++report.climbsSkipped;
+    } else if (o.forecastEnd != RunEnd::Running && o.Won()) {
+        ++report.climbsCompared;
+        report.forecastMisses += o.forecastEnd != o.end;
+    }
 }
 
 // The layouts and environments of the play scene, read from its level scene.
@@ -144,62 +160,49 @@ bool CountLevels(const std::string& assetRoot, int& layouts, int& environments, 
     return true;
 }
 
-// Plays `plan` in a fork of `run` (left as it was); a fork that fails or dies counts as broken up
-// and a problem.
-RunOutcome PlayForked(LevelRun& run, const SteeringPlan& plan) {
-    struct Shared {
-        int done, end, stagesAtPad, frames, warnings, errors;
-        float topHeight;
-        char firstProblem[240];
-    };
-    RunOutcome o;
-    void* page = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED) {
-        o.end = RunEnd::Broken;
-        o.errors = 1;
-        o.firstProblem = "cannot map a random run's shared page";
-        return o;
-    }
-    auto* shared = new (page) Shared{};
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const RunOutcome& r = PlayPlan(run, plan);
-        shared->end = static_cast<int>(r.end);
-        shared->stagesAtPad = r.stagesAtPad;
-        shared->frames = r.frames;
-        shared->warnings = r.warnings;
-        shared->errors = r.errors;
-        shared->topHeight = r.topHeight;
-        CopyText(shared->firstProblem, r.firstProblem);
-        shared->done = 1;
-        _exit(0);
-    }
-    if (pid > 0) {
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
-    if (shared->done) {
-        o.end = static_cast<RunEnd>(shared->end);
-        o.stagesAtPad = shared->stagesAtPad;
-        o.frames = shared->frames;
-        o.warnings = shared->warnings;
-        o.errors = shared->errors;
-        o.topHeight = shared->topHeight;
-        o.firstProblem = shared->firstProblem;
-    } else {
-        o.end = RunEnd::Broken;
-        o.errors = 1;
-        o.firstProblem = pid < 0 ? "cannot fork a random run" : "a random run ended without a report (crashed?)";
-    }
-    munmap(page, sizeof(Shared));
-    return o;
+// What the first frame of a level shows the check: the rocket's largest stack, the planet, the
+// layout's name and whether the environments only draw.
+struct LevelProbe {
+    int stackCap;
+    int planetFound;
+    float planetX, planetY, planetZ;
+    int environmentsOnlyDraw;
+    char layoutName[240];
+};
+
+// The difficulty from the random runs' figures; the report is complete.
+void Finish(LevelReport& report) {
+    const float fail = report.RandomFailShare();
+    const float miss = report.randomRuns ? 1.0f - static_cast<float>(report.randomLanded) / report.randomRuns : 1.0f;
+    report.difficulty = static_cast<int>(std::lround(100.0 * (0.6 * fail + 0.4 * miss)));
+    report.checked = true;
 }
 
 }  // namespace
 
-LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments,
-                          const SteeringPlan* knownLine) {
+bool EnvironmentsOnlyDraw(const GameScene& scene) {
+    std::vector<const GameObject*> open;
+    for (const Ref<GameObject>& environment : scene.scenes)
+        if (const GameObject* go = environment.Get()) open.push_back(go);
+    if (open.size() != scene.scenes.size()) return false;
+    while (!open.empty()) {
+        const GameObject* go = open.back();
+        open.pop_back();
+        if (go->HasDeferredBuild()) return false;  // its parts are not known yet
+        for (const auto& c : go->Components()) {
+            const TypeInfo& type = c->GetType();
+            if (&type != &Transform::StaticType() && &type != &MeshRenderer::StaticType() &&
+                &type != &Light::StaticType())
+                return false;
+        }
+        for (const Transform* child : go->transform().Children()) open.push_back(&child->gameObject());
+    }
+    return true;
+}
+
+LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments, const LevelReport* firstPass) {
+    const SteeringPlan* knownLine = firstPass ? &firstPass->plan : nullptr;
+    bool environmentsOnlyDraw = false;
     const double start = Seconds();
     LevelReport report;
     report.level = level;
@@ -209,65 +212,119 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     runDef.assetRoot = def.assetRoot;
     runDef.level = level;
     std::string layoutName;
+    Vec3 planetAt;
+    ClimbForecast climb;
 
+    // Every run of the level is a fork of this one loaded, not yet stepped run: the same start as
+    // a fresh load, without loading the scene again. (Only one engine lives in the process at a
+    // time: the game's managers are process-wide. The planner, which loads its own, runs while
+    // there is none.)
+    std::optional<LevelRun> loaded(std::in_place, runDef);
+    if (!loaded->Loaded()) {
+        report.error = loaded->LoadError();
+        report.seconds = Seconds() - start;
+        return report;
+    }
     {
         // The planet's height and the rocket's largest stack say how many stages land.
-        LevelRun probe(runDef);
-        if (!probe.Loaded()) {
-            report.error = probe.LoadError();
+        LevelProbe probe{};
+        const bool probed = InFork(probe, [&](LevelProbe& out) {
+            LevelRun& run = *loaded;
+            run.Step();  // the level scene shows the level's layout by its first frame
+            std::vector<Planet*> planets;
+            run.engine().FindObjectsOfType(planets);
+            const Planet* planet = nullptr;
+            for (const Planet* p : planets)
+                if (p->gameObject().ActiveInHierarchy()) planet = p;
+            const CharacterControl* rocket = run.engine().FindObjectOfType<CharacterControl>();
+            out.stackCap = rocket ? rocket->m_iRocketMaxValue : 10;
+            if (planet) {
+                const Vec3 at = planet->transform().Position();
+                out.planetFound = 1;
+                out.planetX = at.x;
+                out.planetY = at.y;
+                out.planetZ = at.z;
+            }
+            if (const GameScene* scene = run.engine().FindObjectOfType<GameScene>(); scene && !scene->levels.empty()) {
+                const size_t index = static_cast<size_t>(level - 1) % scene->levels.size();
+                if (const GameObject* layout = scene->levels[index].Get()) CopyText(out.layoutName, layout->Name());
+                out.environmentsOnlyDraw = EnvironmentsOnlyDraw(*scene);
+            }
+        });
+        if (!probed) {
+            report.error = "the level's first frame could not be read (a forked run crashed?)";
             report.seconds = Seconds() - start;
             return report;
         }
-        probe.Step();  // the level scene shows the level's layout by its first frame
-        std::vector<Planet*> planets;
-        probe.engine().FindObjectsOfType(planets);
-        const Planet* planet = nullptr;
-        for (const Planet* p : planets)
-            if (p->gameObject().ActiveInHierarchy()) planet = p;
-        const CharacterControl* rocket = probe.engine().FindObjectOfType<CharacterControl>();
-        if (rocket) report.stackCap = rocket->m_iRocketMaxValue;
-        if (const GameScene* scene = probe.engine().FindObjectOfType<GameScene>(); scene && !scene->levels.empty()) {
-            const size_t index = static_cast<size_t>(level - 1) % scene->levels.size();
-            if (const GameObject* layout = scene->levels[index].Get()) layoutName = layout->Name();
+        report.stackCap = probe.stackCap;
+        layoutName = probe.layoutName;
+        environmentsOnlyDraw = probe.environmentsOnlyDraw != 0;
+        report.stagesToLand = probe.planetFound ? StagesToReach(probe.planetY, report.stackCap) : report.stackCap;
+        if (probe.planetFound) {
+            planetAt = {probe.planetX, probe.planetY, probe.planetZ};
+            climb = ForecastClimb(planetAt.y, report.stackCap);
+            report.climbClear = climb.clear;
         }
-        report.stagesToLand =
-            planet ? StagesToReach(planet->transform().Position().y, report.stackCap) : report.stackCap;
     }
+    // Every run forecasts its climb at lift-off; the straight and random runs stop there when the
+    // forecast is clear, the kept line always climbs (and so checks the forecast again).
+    const bool skipClimbs = climb.clear && !def.playClimbs;
+    auto forecast = [&](LevelRun& run, bool stop) {
+        if (report.climbClear) run.ForecastClimb(climb.stagesToLand, planetAt, stop && skipClimbs);
+    };
     // The greedy pilot's line first: one run, no search. It is kept when it lands with the margin
     // the rules ask for; else the planner's line of the same layout in another environment, if
-    // one is known; else the planner searches. A line is played twice from the start and both
-    // plays must end the same way (stages and state hash): the game is deterministic.
-    auto tryLine = [&](const char* bot, const SteeringPlan* plan) {
+    // one is known; else the planner searches. A line is played twice from the start (two forks
+    // of the loaded run) and both plays must end the same way (stages and state hash): the game
+    // is deterministic.
+    // `greedyTouch`: the greedy pilot's first touch (0: its own).
+    auto tryLine = [&](const char* bot, const SteeringPlan* plan, int greedyTouch) {
         RunOutcome play[2];
         uint64_t hash[2] = {0, 0};
         for (int i = 0; i < 2; ++i) {
-            LevelRun run(runDef);
-            if (plan)
-                play[i] = PlayPlan(run, *plan);
-            else {
-                run.UseGreedyPilot();
-                play[i] = run.RunToEnd();
-            }
-            hash[i] = StateHash(run.engine());
+            play[i] = PlayForked(
+                *loaded,
+                [&](LevelRun& run) -> const RunOutcome& {
+                    forecast(run, false);
+                    run.SetTouchFrame(runDef.touchFrame);
+                    if (plan) return PlayPlan(run, *plan);
+                    run.UseGreedyPilot(greedyTouch);
+                    return run.RunToEnd();
+                },
+                &hash[i]);
             NoteProblems(report, play[i]);
+            // A line that does not land with the margin is not kept: no second play.
+            if (i == 0 && (play[0].end != RunEnd::Landed ||
+                           play[0].stagesAtPad < MarginStages(report.stagesToLand, report.stackCap)))
+                return false;
         }
-        if (play[0].end != RunEnd::Landed || play[0].stagesAtPad < MarginStages(report.stagesToLand, report.stackCap))
-            return false;
         report.bot = bot;
         report.searchedStages = play[0].stagesAtPad;
         report.bestStages = play[1].stagesAtPad;
         report.replayDiffers = hash[0] != hash[1];
         report.bestEnd = play[1].end;
         report.topHeight = play[1].topHeight;
-        report.touchFrame = plan ? plan->touchFrame : kFirstTouchFrame;
+        report.touchFrame = plan ? plan->touchFrame : greedyTouch > 0 ? greedyTouch : kFirstTouchFrame;
         if (plan) report.plan = *plan;
         return true;
     };
-    bool found = def.greedyFirst && tryLine("greedy", nullptr);
+    bool found = def.greedyFirst && tryLine("greedy", nullptr, 0);
     // The planner's line for the same layout in another environment, played here.
-    if (!found && knownLine && !knownLine->lanes.empty()) found = tryLine("planner", knownLine);
+    if (!found && knownLine && !knownLine->lanes.empty()) found = tryLine("planner", knownLine, 0);
+    // The greedy pilot from the planner's other first touches (the moving obstacles elsewhere as
+    // the rocket passes): one run each against a search's thousands.
+    for (size_t t = 1; !found && def.greedyFirst && t < std::size(kTouchFrames) && static_cast<int>(t) < def.starts;
+         ++t)
+        found = tryLine("greedy", nullptr, kTouchFrames[t]);
     if (!found) {
+        loaded.reset();
         const BestLine line = PlanBestLine(runDef, def.starts);
+        loaded.emplace(runDef);
+        if (!loaded->Loaded()) {
+            report.error = loaded->LoadError();
+            report.seconds = Seconds() - start;
+            return report;
+        }
         report.problems += line.problems;
         report.retries = line.retries;
         if (report.firstProblem.empty()) report.firstProblem = line.firstProblem;
@@ -284,9 +341,16 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
         report.touchFrame = line.plan.touchFrame;
         report.plan = line.plan;
     }
+    // The loaded run's finger waits until after the random runs' last first touch; each fork sets
+    // its own.
+    loaded->SetTouchFrame(kLastTouchFrame + 1);
+    forecast(*loaded, true);
     {
-        LevelRun run(runDef);
-        const RunOutcome& o = run.RunToEnd();
+        const RunOutcome o = PlayForked(*loaded, [&](LevelRun& run) -> const RunOutcome& {
+            forecast(run, true);
+            run.SetTouchFrame(runDef.touchFrame);
+            return run.RunToEnd();
+        });
         report.straightStages = o.stagesAtPad;
         report.straightEnd = o.end;
         NoteProblems(report, o);
@@ -296,26 +360,47 @@ LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int envir
     // wherever the generator checked it.
     uint32_t nameHash = 2166136261u;
     for (const char c : layoutName) nameHash = (nameHash ^ static_cast<uint8_t>(c)) * 16777619u;
+    if (def.shareRandomRuns && environmentsOnlyDraw && firstPass && firstPass->checked &&
+        firstPass->layout == report.layout && firstPass->randomRuns == def.randomRuns) {
+        // The same layout, the same steering, environments that only draw: the same runs.
+        report.randomShared = true;
+        report.randomRuns = firstPass->randomRuns;
+        report.randomFailed = firstPass->randomFailed;
+        report.randomLanded = firstPass->randomLanded;
+        Finish(report);
+        report.seconds = Seconds() - start;
+        return report;
+    }
     std::mt19937 random(def.seed * 7919u + nameHash);
     std::uniform_int_distribution<int> lane(0, kLaneCount - 1);
     std::uniform_int_distribution<int> touch(kFirstTouchFrame, kLastTouchFrame);
-    // Each random run is a fork of one loaded, not yet stepped run: the same start as a fresh load,
-    // without loading the scene again.
-    LevelRun loaded(runDef);
-    for (int i = 0; i < def.randomRuns; ++i) {
-        SteeringPlan steering;
+    std::vector<SteeringPlan> steerings(static_cast<size_t>(std::max(0, def.randomRuns)));
+    for (SteeringPlan& steering : steerings) {
         steering.touchFrame = touch(random);
         for (int s = 0; s < 120; ++s) steering.lanes.push_back(static_cast<int8_t>(lane(random)));
-        const RunOutcome o = PlayForked(loaded, steering);
+    }
+    // The loaded run plays the home screen up to the frame before each random run's first touch
+    // and forks it there: the frames before the touch are shared. The runs go in the order of
+    // their first touch.
+    std::vector<size_t> order(steerings.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return steerings[a].touchFrame < steerings[b].touchFrame; });
+    std::vector<RunOutcome> outcomes(steerings.size());
+    for (const size_t i : order) {
+        while (loaded->Loaded() && loaded->Outcome().end == RunEnd::Running &&
+               loaded->Outcome().frames < steerings[i].touchFrame - 1)
+            loaded->Step();
+        outcomes[i] =
+            PlayForked(*loaded, [&](LevelRun& run) -> const RunOutcome& { return PlayPlan(run, steerings[i]); });
+    }
+    for (const RunOutcome& o : outcomes) {
         ++report.randomRuns;
         report.randomFailed += o.Failed();
         report.randomLanded += o.end == RunEnd::Landed;
         NoteProblems(report, o);
     }
-    const float fail = report.RandomFailShare();
-    const float miss = report.randomRuns ? 1.0f - static_cast<float>(report.randomLanded) / report.randomRuns : 1.0f;
-    report.difficulty = static_cast<int>(std::lround(100.0 * (0.6 * fail + 0.4 * miss)));
-    report.checked = true;
+    Finish(report);
     report.seconds = Seconds() - start;
     return report;
 }
@@ -379,11 +464,14 @@ CheckResult CheckLevels(const CheckDef& def) {
         }
         started[static_cast<size_t>(pick)] = true;
         while (next < count && started[static_cast<size_t>(next)]) ++next;
-        SteeringPlan known;
-        if (const int j = firstOfLayout(pick); j >= 0 && reports[j].done) known = Unpack(reports[j]).plan;
+        LevelReport firstPass;
+        const int j = firstOfLayout(pick);
+        const bool known = j >= 0 && reports[j].done;
+        if (known) firstPass = Unpack(reports[j]);
         const pid_t pid = fork();
         if (pid == 0) {
-            reports[pick] = Pack(CheckOneLevel(def, first + pick, layouts, result.environments, &known));
+            reports[pick] =
+                Pack(CheckOneLevel(def, first + pick, layouts, result.environments, known ? &firstPass : nullptr));
             _exit(0);
         }
         if (pid > 0) {

@@ -11,6 +11,10 @@
 
 #include "session/level_planner.h"
 
+namespace apogee {
+class GameScene;
+}
+
 namespace apogee::tools {
 
 struct LevelReport {
@@ -33,10 +37,17 @@ struct LevelReport {
     int straightStages = 0;
     RunEnd straightEnd = RunEnd::Running;
     int randomRuns = 0;
-    int randomFailed = 0;  // broke up on the course
-    int randomLanded = 0;  // reached the planet
-    int difficulty = 0;    // 0 .. 100, see level_rules.h
-    int problems = 0;      // warning and error lines the game wrote in this level's runs
+    int randomFailed = 0;     // broke up on the course
+    int randomLanded = 0;     // reached the planet
+    int difficulty = 0;       // 0 .. 100, see level_rules.h
+    bool climbClear = false;  // the planet is clear of the climb table's boundaries (ForecastClimb)
+    int climbsSkipped = 0;    // straight and random runs that stopped at lift-off on the forecast
+    int climbsCompared = 0;   // runs whose played climb was compared with the forecast
+    int forecastMisses = 0;   // ... and ended otherwise than it said
+    // The random runs' figures were taken from the layout's level in the first pass: every
+    // environment holds only renderers and lights, so the environment cannot change play.
+    bool randomShared = false;
+    int problems = 0;  // warning and error lines the game wrote in this level's runs
     std::string firstProblem;
     double seconds = 0;  // wall time of this level's check
     float RandomFailShare() const { return randomRuns ? static_cast<float>(randomFailed) / randomRuns : 0; }
@@ -55,6 +66,13 @@ struct CheckDef {
     int jobs = 0;             // worker processes at once; 0: one per core
     uint32_t seed = 1;        // of the random runs
     bool greedyFirst = true;  // try the greedy pilot's line before the planner's search
+    // Straight and random runs stop at lift-off and take the climb's end from the climb table when
+    // the planet is clear of its boundaries; with playClimbs every climb is played and compared.
+    bool playClimbs = false;
+    // A level of a later pass takes its random runs' figures from its layout's level in the first
+    // pass (checked in the same run) when every environment holds only renderers and lights;
+    // false plays them in every environment.
+    bool shareRandomRuns = true;
     // The difficulty ramp, on the share of random runs that break up (percent), by a level's
     // place p in its pass through the layouts (levels 1-L, L+1-2L, ...):
     int firstBite = 10;  // p = 2 fails at least this
@@ -77,10 +95,14 @@ struct CheckResult {
     double seconds = 0;
 };
 
-// Checks one level in this process. `knownLine`: the planner's line for the same layout in another
-// environment, tried (played twice) before a search of its own.
+// Checks one level in this process. `firstPass`: the report of the same layout's level in the
+// first pass, when checked: its planner's line is tried (played twice) before a search of its
+// own, and its random runs' figures are taken over where the environments cannot change play.
 LevelReport CheckOneLevel(const CheckDef& def, int level, int layouts, int environments,
-                          const SteeringPlan* knownLine = nullptr);
+                          const LevelReport* firstPass = nullptr);
+// True when every environment of the play scene's level scene holds only transforms, mesh
+// renderers and lights: drawn things that take no part in play.
+bool EnvironmentsOnlyDraw(const GameScene& scene);
 // Checks every level of def's range and applies the rules.
 CheckResult CheckLevels(const CheckDef& def);
 }  // namespace apogee::tools

@@ -31,6 +31,11 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
     cl.Int("--jobs", "N", &def.jobs, 1, 256, "levels checked at once (default one per core)");
     bool noGreedy = false;
     cl.Flag("--no-greedy", &noGreedy, "search every level with the planner (no greedy pilot's line first)");
+    bool noShare = false;
+    cl.Flag("--play-every-pass", &noShare,
+            "play the random runs in every environment (not taken over from the layout's first pass)");
+    cl.Flag("--play-climbs", &def.playClimbs,
+            "play every climb to its end (no stop at lift-off) and compare it with the climb table");
     cl.Text("--assets", "DIR", &def.assetRoot, "the assets folder to check (default the game's)");
     cl.Text("--report", "FILE", &report, "also write the report table (Markdown) to FILE");
     // The rules text names the defaults; --help prints it after the options.
@@ -43,6 +48,7 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
     }
     if (only > 0) def.firstLevel = def.lastLevel = only;
     def.greedyFirst = !noGreedy;
+    def.shareRandomRuns = !noShare;
     const CheckResult result = CheckLevels(def);
     if (!result.error.empty()) {
         std::fprintf(stderr, "check-levels: %s\n", result.error.c_str());
@@ -54,8 +60,24 @@ int CheckLevelsCommand(int argc, const char* const* argv, const std::string& ass
     std::fputs(RampChart(result).c_str(), stdout);
     std::printf("\n%zu levels (%d layouts x %d environments) checked in %.1f s.\n", result.levels.size(),
                 result.layouts, result.environments, result.seconds);
-    int retries = 0;
-    for (const LevelReport& r : result.levels) retries += r.retries;
+    int retries = 0, clear = 0, skipped = 0, compared = 0, misses = 0, shared = 0;
+    for (const LevelReport& r : result.levels) {
+        retries += r.retries;
+        shared += r.randomShared;
+        clear += r.climbClear;
+        skipped += r.climbsSkipped;
+        compared += r.climbsCompared;
+        misses += r.forecastMisses;
+    }
+    std::printf(
+        "Climbs: %d of %zu levels clear of the climb table's boundaries; %d runs stopped at lift-off, "
+        "%d climbs played and compared with the table, %d differed.\n",
+        clear, result.levels.size(), skipped, compared, misses);
+    if (shared > 0)
+        std::printf(
+            "Random runs of %d levels taken over from their layout's first pass (the environments only "
+            "draw).\n",
+            shared);
     if (retries > 0) std::printf("%d planner searches were run again after their runs stopped reporting.\n", retries);
     for (const std::string& f : result.failures) std::printf("FAIL %s\n", f.c_str());
     if (!report.empty()) {

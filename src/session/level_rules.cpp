@@ -57,6 +57,10 @@ void LevelAloneRules(const CheckDef& def, const LevelReport& r, int place, std::
         failures.push_back(At(r) + "the best line brought " + std::to_string(r.searchedStages) +
                            " stages to the pad and " + std::to_string(r.bestStages) + " when played again" +
                            (r.replayDiffers ? " (another state hash)" : "") + ": the game is not deterministic");
+    if (r.forecastMisses > 0)
+        failures.push_back(At(r) + "the climb table's forecast at lift-off differed from the climb played in " +
+                           std::to_string(r.forecastMisses) + " of " + std::to_string(r.climbsCompared) +
+                           " runs: runs must not stop at lift-off on this level");
     if (r.problems > 0)
         failures.push_back(At(r) + "the game wrote " + std::to_string(r.problems) +
                            " warning or error lines, the first: " + r.firstProblem);
@@ -68,14 +72,27 @@ int LevelReport::RandomFailPercent() const {
     return randomRuns ? static_cast<int>(std::lround(100.0 * randomFailed / randomRuns)) : 0;
 }
 
+namespace {
+// The highest point the nose of a k-stage climb touches: the rocket stands at 0.1; its origin's
+// apex is 36 + 10.56 k + 1.152 k^2; the nose is 1.15 + 0.8 k above the origin.
+double Touched(int k) { return 0.1 + 36.0 + 10.56 * k + 1.152 * k * k + 1.15 + 0.8 * k; }
+}  // namespace
+
 int StagesToReach(float planetY, int cap) {
+    const ClimbForecast f = ForecastClimb(planetY, cap);
+    return f.stagesToLand > 0 ? f.stagesToLand : cap;
+}
+
+ClimbForecast ForecastClimb(float planetY, int cap, float clearance) {
     const double bottom = static_cast<double>(planetY) - 4.0;
+    ClimbForecast f;
+    f.clear = true;
     for (int k = 1; k <= cap; ++k) {
-        // The rocket stands at 0.1; apex 36 + 10.56 k + 1.152 k^2; the nose 1.15 + 0.8 k above it.
-        const double touched = 0.1 + 36.0 + 10.56 * k + 1.152 * k * k + 1.15 + 0.8 * k;
-        if (touched >= bottom) return k;
+        const double touched = Touched(k);
+        if (std::fabs(touched - bottom) < static_cast<double>(clearance)) f.clear = false;
+        if (touched >= bottom && f.stagesToLand == 0) f.stagesToLand = k;
     }
-    return cap;
+    return f;
 }
 
 int MarginStages(int stagesToLand, int cap) { return std::min(stagesToLand + 1, cap); }
@@ -143,13 +160,19 @@ std::string CheckRulesText(const CheckDef& def) {
     return "Checks levels 1 to layouts x environments (every layout in every environment once).\n"
            "For each level the greedy pilot plays first (it reads the course ahead each frame); when its line\n"
            "does not land with the margin below, the planner's line for the same layout in the first pass is\n"
-           "tried, else the planning bot searches the steering (five lanes, a choice every half second of the\n"
+           "tried, then the greedy pilot from the planner's other first touches (60, 90, 45, 75, 105), else\n"
+           "the planning bot searches the steering (five lanes, a choice every half second of the\n"
            "course, the best two runs kept at each lane, first touches at frames 30, 60, 90, 45, 75 and 105)\n"
            "for the most stages at the pad. The line kept is played twice from the start and both plays must\n"
            "leave the same state hash. One straight-ahead run and " +
            n(def.randomRuns) +
            " random-steering runs (a random first touch, a random lane\n"
-           "every half second, drawn from a source seeded by the layout's name) follow.\n"
+           "every half second, drawn from a source seeded by the layout's name) follow. Where the planet\n"
+           "is more than 2 units from what any stack's climb touches, those runs stop at lift-off and take\n"
+           "the climb's end from the climb table (docs/levels.md); the kept line's plays climb to the end and\n"
+           "are compared with the table (--play-climbs compares every run). A level of a later pass takes\n"
+           "its random runs' figures from its layout's level in the first pass when every environment holds\n"
+           "only transforms, mesh renderers and lights (--play-every-pass plays them again).\n"
            "difficulty = 100 x (0.6 x share of random runs that break up + 0.4 x share that do not land).\n"
            "A level's place p is its place in its pass through the L layouts (levels 1-L, L+1-2L, ...).\n"
            "The check fails (exit status 1), with one line per fault naming the level and the rule, when:\n"
@@ -176,6 +199,7 @@ std::string CheckRulesText(const CheckDef& def) {
            "  - 'skill to land': from p = 3 on, more than a third of the levels let most of the straight and\n"
            "    random runs that reach the pad land on the planet;\n"
            "  - the best line ends otherwise when played again (not deterministic);\n"
+           "  - a climb played to its end ends otherwise than the climb table said at its lift-off;\n"
            "  - the game writes a warning or error line in any of these runs.\n";
 }
 

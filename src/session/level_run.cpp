@@ -76,6 +76,24 @@ void LevelRun::Step() {
     m_outcome.stagesAtPad = a.stagesAtPad;
     m_outcome.topHeight = a.topHeight;
     m_outcome.end = a.end;
+    const CharacterControl* rocket = m_watch.Rocket();
+    if (m_forecast.on && m_outcome.forecastEnd == RunEnd::Running && a.end == RunEnd::Running && rocket &&
+        rocket->m_bIsMoveUp) {
+        // Lift-off: the rocket's collider is off from the launch on, so the stack is final.
+        const Vec3 at = rocket->transform().Position();
+        const float dx = at.x - m_forecast.planetAt.x, dz = at.z - m_forecast.planetAt.z;
+        if (dx * dx + dz * dz > 0.25f) {
+            m_forecast.on = false;  // not under the planet: the table does not say
+            return;
+        }
+        const int k = rocket->m_iCurRocketFloorCount;
+        const bool lands = m_forecast.stagesToLand > 0 && k >= m_forecast.stagesToLand;
+        m_outcome.forecastEnd = lands ? RunEnd::Landed : RunEnd::BurntOut;
+        if (m_forecast.stopAtLiftOff) {
+            m_outcome.end = m_outcome.forecastEnd;
+            m_outcome.climbSkipped = true;
+        }
+    }
 }
 
 const RunOutcome& LevelRun::RunToEnd(int maxFrames) {

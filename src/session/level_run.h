@@ -24,6 +24,10 @@ struct RunOutcome {
     int warnings = 0;
     int errors = 0;
     std::string firstProblem;  // the first warning or error line, if any
+    // The climb's forecast, taken at lift-off when the run was given one (LevelRun::ForecastClimb):
+    // how the climb ends by the climb table, and whether the run stopped there and took it.
+    RunEnd forecastEnd = RunEnd::Running;
+    bool climbSkipped = false;
     bool Failed() const { return end == RunEnd::Broken; }
     bool Won() const { return end == RunEnd::BurntOut || end == RunEnd::Landed; }
 };
@@ -54,8 +58,20 @@ public:
     void SetTarget(float x) { m_finger.SetTarget(x); }
     // From the next frame on the greedy pilot (greedy_pilot.h) steers instead of the target the
     // caller sets: it reads the course ahead of the rocket each frame. Before the first Step only.
-    void UseGreedyPilot() { m_greedy = std::make_unique<GreedyPilot>(); }
-    // When the finger goes down; before the first Step only.
+    // `touchFrame` > 0: its first touch after that many frames (else the pilot's own, frame 30).
+    void UseGreedyPilot(int touchFrame = 0) {
+        m_greedy = std::make_unique<GreedyPilot>();
+        if (touchFrame > 0) m_greedy->firstTouchSeconds = static_cast<float>(touchFrame) * m_def.frameStep;
+    }
+    // At lift-off the climb's end is forecast from the stack then (`stagesToLand` or more land;
+    // 0: none does), when the rocket stands within half a unit of under the planet's centre
+    // `planetAt` (x and z); with `stopAtLiftOff` the run ends there with that result and the
+    // climb is not played. Only for a forecast that is clear of the stacks' boundaries
+    // (level_rules.h, ForecastClimb).
+    void ForecastClimb(int stagesToLand, Vec3 planetAt, bool stopAtLiftOff) {
+        m_forecast = {true, stagesToLand, planetAt, stopAtLiftOff};
+    }
+    // When the finger goes down; any time before it has (frames stepped below `frame`).
     void SetTouchFrame(int frame) { m_finger.settleSeconds = static_cast<float>(frame) * m_def.frameStep; }
     // One frame: the finger's touch for it, then the engine's step.
     void Step();
@@ -84,6 +100,12 @@ private:
     bool m_loaded = false;
     std::string m_loadError;
     int m_courseFrame = 0;
+    struct Forecast {
+        bool on = false;
+        int stagesToLand = 0;
+        Vec3 planetAt;
+        bool stopAtLiftOff = false;
+    } m_forecast;
 };
 
 }  // namespace apogee::tools

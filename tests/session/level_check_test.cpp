@@ -1,6 +1,7 @@
 // The checker against copies of the game's assets with level 1 broken: a wall no stack can pass
 // and a planet out of any stack's reach each fail the check with a line naming the level and
-// the reason; the shipped level 1 passes.
+// the reason; the shipped level 1 passes. A later pass takes over the random runs only where the
+// environments cannot change play.
 #include "session/level_check.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,44 @@ TEST(LevelCheck, LevelOneLostByAStraightRunFails) {
     ASSERT_TRUE(r.error.empty()) << r.error;
     EXPECT_TRUE(HasFailureStarting(r, "level 1: rule 'forgiving start'")) << Failures(r);
     EXPECT_FALSE(HasFailureStarting(r, "level 1: cannot be won")) << Failures(r);
+}
+
+TEST(LevelCheck, ALaterPassTakesOverTheRandomRunsOnlyWhereTheEnvironmentsOnlyDraw) {
+    // Level 31 is level 1's layout in the second environment. In a copy whose second environment
+    // holds a collider, the environment could change play: the runs are played again there.
+    test::TempFolder folder("apogee-levels");
+    std::filesystem::copy(APOGEE_TEST_ASSET_DIR, folder.Path(), std::filesystem::copy_options::recursive);
+    const std::string environment = folder / "Environments/Environment1.json";
+    std::string text = ReadText(environment);
+    const std::string from = "\"name\": \"Environment1\",";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + from.size(), R"( "components": [{"type": "BoxCollider"}],)");
+    std::ofstream(environment, std::ios::trunc) << text;
+
+    for (const bool collider : {false, true}) {
+        SCOPED_TRACE(collider ? "an environment with a collider" : "the shipped environments");
+        CheckDef def;
+        def.assetRoot = collider ? folder.Path() : std::string(APOGEE_TEST_ASSET_DIR);
+        def.randomRuns = 3;
+        def.starts = 1;
+        const LevelReport first = CheckOneLevel(def, 1, 30, 4);
+        ASSERT_TRUE(first.checked) << first.error;
+        const LevelReport later = CheckOneLevel(def, 31, 30, 4, &first);
+        def.shareRandomRuns = false;
+        const LevelReport played = CheckOneLevel(def, 31, 30, 4, &first);
+        ASSERT_TRUE(later.checked && played.checked) << later.error << played.error;
+        EXPECT_EQ(later.randomShared, !collider);
+        EXPECT_FALSE(played.randomShared);
+        for (const LevelReport* r : {&later, &played}) {
+            EXPECT_EQ(r->environment, 1);
+            EXPECT_EQ(r->randomRuns, first.randomRuns);
+            EXPECT_EQ(r->randomFailed, first.randomFailed);
+            EXPECT_EQ(r->randomLanded, first.randomLanded);
+            EXPECT_EQ(r->difficulty, first.difficulty);
+            EXPECT_EQ(r->problems, 0) << r->firstProblem;
+        }
+    }
 }
 
 TEST(LevelCheck, AnAssetsFolderWithoutThePlaySceneIsAnError) {

@@ -16,6 +16,8 @@ bool GameObject::ActiveInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
+    // A deferred instance gets its parts before anything sees it active.
+    if (active && HasDeferredBuild() && m_inScene && !IsDestroyed()) m_engine->BuildDeferred(*this);
     const bool was = ActiveInHierarchy();
     m_activeSelf = active;
     const bool now = ActiveInHierarchy();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/objects/component.h"
+#include "engine/objects/ref.h"
 #include "engine/objects/transform.h"
 
 namespace apogee {
@@ -38,6 +39,14 @@ public:
     // never receive hooks and are only copied.
     bool InScene() const { return m_inScene; }
     bool SurvivesSceneLoad() const { return m_surviveLoads; }
+
+    // A deferred prefab instance: an inactive stand-in that holds only its own name, tag, layer
+    // and transform until it is first activated, when the prefab template's components and
+    // children are copied onto it (before its enabled hooks run). A scene can hold many layouts
+    // of which it shows one without paying for the others' objects.
+    void DeferBuild(const GameObject& prefabTemplate) { m_deferredBuild = Ref<const GameObject>(prefabTemplate); }
+    bool HasDeferredBuild() const { return !m_deferredBuild.Id().IsNull(); }
+    const Ref<const GameObject>& DeferredTemplate() const { return m_deferredBuild; }
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
@@ -102,7 +111,8 @@ private:
     bool m_inScene = false;
     bool m_surviveLoads = false;
     bool m_destroyQueued = false;
-    Transform* m_transform = nullptr;  // also owned by m_components[0]
+    Transform* m_transform = nullptr;       // also owned by m_components[0]
+    Ref<const GameObject> m_deferredBuild;  // the template to build from on first activation
     std::vector<std::unique_ptr<Component>> m_components;
 };
 

@@ -41,6 +41,11 @@ std::string PathOf(const GameObject& go) {
 }
 
 bool Copyable(const GameObject& go, std::string& error) {
+    if (go.HasDeferredBuild() && !go.DeferredTemplate()) {
+        error = Quoted(PathOf(go));
+        error += " is a deferred instance whose prefab template is gone; nothing was copied";
+        return false;
+    }
     for (const auto& c : go.Components()) {
         if (c.get() == &go.transform() || c->IsDestroyed()) continue;
         const ComponentType* type = ComponentRegistry::Find(c->GetType());
@@ -63,6 +68,8 @@ GameObject& CopyObjects(Engine& engine, const GameObject& from, Transform* paren
     to.SetTag(from.Tag());
     to.SetLayer(from.Layer());
     to.SetActive(from.ActiveSelf());
+    // A deferred stand-in is copied as one: the copy builds from the same template when activated.
+    if (const GameObject* pending = from.DeferredTemplate().Get()) to.DeferBuild(*pending);
     copier.Map(from, to);
     copier.Map(from.transform(), to.transform());
     pairs.push_back({&from.transform(), &to.transform(), ComponentRegistry::Find<Transform>()});
@@ -135,6 +142,31 @@ GameObject* InstantiateWith(const GameObject& original, Transform* parent, const
 }
 
 }  // namespace
+
+bool CloneTemplateInto(const GameObject& original, GameObject& target, std::string& error) {
+    if (!Object::Lookup(original.Id()) || !Object::Lookup(target.Id())) {
+        error = "the template or the object to build is destroyed; nothing was copied";
+        return false;
+    }
+    if (!Copyable(original, error)) return false;
+    TreeCopier copier;
+    std::vector<ComponentPair> pairs;
+    copier.Map(original, target);
+    copier.Map(original.transform(), target.transform());
+    for (const auto& c : original.Components()) {
+        if (c.get() == &original.transform() || c->IsDestroyed()) continue;
+        const ComponentType* type = ComponentRegistry::Find(c->GetType());
+        Component& copy = target.AddComponent(type->create());
+        copy.SetEnabled(c->Enabled());
+        copier.Map(*c, copy);
+        pairs.push_back({c.get(), &copy, type});
+    }
+    for (const Transform* child : original.transform().Children())
+        if (!child->gameObject().IsDestroyed())
+            CopyObjects(original.engine(), child->gameObject(), &target.transform(), copier, pairs);
+    for (const ComponentPair& p : pairs) p.type->fields.Copy(p.type->Target(*p.from), p.type->Target(*p.to), copier);
+    return true;
+}
 
 GameObject* CloneTemplate(const GameObject& original, Transform* parent, std::string& error) {
     TreeCopier copier;

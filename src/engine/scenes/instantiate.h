@@ -42,5 +42,9 @@ T* Instantiate(const T& original, Transform* parent = nullptr) {
 // scene, local values kept. The scene loader builds prefab instances with it. On failure
 // returns nullptr and sets `error` (without a log line).
 GameObject* CloneTemplate(const GameObject& original, Transform* parent, std::string& error);
+// Copies the original's components (not its transform) and children onto `target`, a template
+// (Engine::BuildDeferred builds deferred instances with it). References to the original root
+// point at `target`. False with `error` set when the tree cannot be copied (nothing is added).
+bool CloneTemplateInto(const GameObject& original, GameObject& target, std::string& error);
 
 }  // namespace apogee

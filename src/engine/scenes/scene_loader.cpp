@@ -16,9 +16,10 @@
 namespace apogee {
 namespace {
 
-constexpr std::string_view kObjectKeys[] = {"name",   "id",        "prefab",     "tag",     "layer",
-                                            "active", "transform", "components", "children"};
-constexpr const char* kObjectKeyList = "name, id, prefab, tag, layer, active, transform, components, children";
+constexpr std::string_view kObjectKeys[] = {"name",  "id",     "prefab",    "deferred",   "tag",
+                                            "layer", "active", "transform", "components", "children"};
+constexpr const char* kObjectKeyList =
+    "name, id, prefab, deferred, tag, layer, active, transform, components, children";
 // Deeper files are refused rather than risk the stack on hostile or broken content.
 constexpr int kMaxDepth = 128;
 // Prefabs inside prefabs multiply: ten copies of a prefab of ten copies of ... would build
@@ -58,6 +59,21 @@ std::string Quoted(const std::string& s) { return QuoteInput(s); }
 constexpr size_t kPathBytes = 1024;
 // A file's name: the asset folder's paths are short; a scene name from a command line may not be.
 constexpr size_t kFileBytes = 200;
+
+// The light stand-in of a deferred prefab instance: the prefab root's name, tag, layer, active
+// flag and local pose, and the template to build the rest from on its first activation.
+GameObject* StandIn(const GameObject& source, Transform* parent) {
+    GameObject& go = source.engine().CreateTemplate(source.Name(), parent);
+    go.SetTag(source.Tag());
+    go.SetLayer(source.Layer());
+    go.SetActive(source.ActiveSelf());
+    const Transform& from = source.transform();
+    go.transform().SetLocalPosition(from.LocalPosition());
+    go.transform().SetLocalRotation(from.LocalRotation());
+    go.transform().SetLocalScale(from.LocalScale());
+    go.DeferBuild(source);
+    return &go;
+}
 
 // Builds the objects of one file as templates. Pass one makes every object and component
 // (so that references can point anywhere in the file); pass two reads the fields.
@@ -182,8 +198,24 @@ GameObject* FileBuilder::BuildObject(const Json& d, GameObject* parent, const st
         return nullptr;
     }
 
+    bool deferred = false;
+    if (const auto it = d.find("deferred"); it != d.end()) {
+        Scope scope(*this, "deferred");
+        if (!field_json::ReadBool(*it, deferred, *this)) return nullptr;
+        if (deferred && prefabIt == d.end()) {
+            Fail("only a prefab instance can be deferred (no \"prefab\" on this object)");
+            return nullptr;
+        }
+        for (const char* key : {"components", "children"})
+            if (deferred && d.contains(key)) {
+                Fail(std::string("a deferred instance is built from its prefab alone: no \"") + key + "\" here");
+                return nullptr;
+            }
+    }
+
     Transform* parentTransform = parent ? &parent->transform() : nullptr;
     GameObject* go = nullptr;
+    size_t built = 1;  // objects this entry stands for (a deferred one builds them later)
     if (prefabIt != d.end()) {
         Scope scope(*this, "prefab");
         if (!Resources::IsPlainPath(prefab)) {
@@ -197,8 +229,12 @@ GameObject* FileBuilder::BuildObject(const Json& d, GameObject* parent, const st
             FailPrefab(prefab, error);
             return nullptr;
         }
+        // Deferring only postpones building a copy that starts inactive; one whose prefab starts
+        // active is shown at once, so it is built at once (a layout saved active still loads).
+        if (deferred && source->ActiveSelf() && !d.contains("active")) deferred = false;
         std::string why;
-        go = CloneTemplate(*source, parentTransform, why);
+        go = deferred ? StandIn(*source, parentTransform) : CloneTemplate(*source, parentTransform, why);
+        if (go) built = TreeSize(*source);
         if (!go) {
             Fail("cannot copy prefab " + Quoted(prefab) + ": " + why);
             return nullptr;
@@ -212,7 +248,7 @@ GameObject* FileBuilder::BuildObject(const Json& d, GameObject* parent, const st
         go = &m_engine.CreateTemplate(named ? name : defaultName, parentTransform);
     }
     if (!parent) m_roots.push_back(go);
-    m_objects += prefabIt != d.end() ? TreeSize(*go) : 1;
+    m_objects += built;
     if (m_objects > kMaxObjects) {
         Fail("more than " + std::to_string(kMaxObjects) + " objects in one file (copies of prefabs included)");
         return nullptr;
@@ -235,6 +271,11 @@ GameObject* FileBuilder::BuildObject(const Json& d, GameObject* parent, const st
         bool active = true;
         if (!field_json::ReadBool(*it, active, *this)) return nullptr;
         go->SetActive(active);
+    }
+    if (deferred && go->ActiveSelf()) {
+        Scope scope(*this, "deferred");
+        Fail("a deferred instance must start inactive (no \"active\": true here)");
+        return nullptr;
     }
     if (const auto it = d.find("id"); it != d.end())
         if (!AddId(*it, {go, nullptr})) return nullptr;
@@ -350,8 +391,10 @@ bool FileBuilder::ResolveReference(const Json& value, const TypeInfo* component,
             const std::string below = text.substr(slash + 1);
             Transform* t = go->transform().Find(below);
             if (!t || below.empty())
-                return Fail("dangling reference " + Quoted(text) + ": " + Quoted(PathOf(*go)) + " has no child " +
-                            Quoted(below));
+                return Fail(
+                    "dangling reference " + Quoted(text) + ": " + Quoted(PathOf(*go)) + " has no child " +
+                    Quoted(below) +
+                    (go->HasDeferredBuild() ? " (a deferred instance has no children before it is first active)" : ""));
             go = &t->gameObject();
             named = nullptr;
         }
