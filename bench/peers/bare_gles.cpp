@@ -1,7 +1,7 @@
 // The reference for the renderer's frame on a software rasteriser: a plain OpenGL ES 3 program
 // that draws a given number of draw calls and triangles into an offscreen 1080x1920 target the
-// simplest sound way (one lit, fogged shader, instanced spheres along a road, the sky as the
-// clear colour) and reports the median time of a frame, the picture waited for.
+// simplest sound way (one lit, fogged shader, instanced spheres along a road on a ground that
+// reaches the horizon, the sky as the clear colour) and reports the median time of a frame, the picture waited for.
 //
 //   peer_bare_gles [--size WxH] [--draws N] [--triangles N] [--frames N]
 // Prints "frame_ms <median> draws <n> triangles <n>".
@@ -163,15 +163,21 @@ int main(int argc, char** argv) {
     glLinkProgram(program);
     glUseProgram(program);
 
-    // One road (a flat box of two triangles) and draws - 1 instanced sphere draws for the rest.
+    // One draw for the road and the ground around it (the game's water reaches the horizon, so
+    // every pixel below it is shaded, as here), and draws - 1 instanced sphere draws for the rest.
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
     Sphere(12, 6, vertices, indices);
     const auto sphereIndices = static_cast<GLsizei>(indices.size());
-    const uint32_t roadBase = static_cast<uint32_t>(vertices.size() / 6);
-    const float road[4][2] = {{-4, -10}, {4, -10}, {-4, 120}, {4, 120}};
-    for (const auto& c : road) vertices.insert(vertices.end(), {c[0], 0, c[1], 0, 1, 0});
-    indices.insert(indices.end(), {roadBase, roadBase + 2, roadBase + 1, roadBase + 1, roadBase + 2, roadBase + 3});
+    auto flat = [&](float x0, float x1, float z0, float z1, float y) {
+        const auto base = static_cast<uint32_t>(vertices.size() / 6);
+        const float corners[4][2] = {{x0, z0}, {x1, z0}, {x0, z1}, {x1, z1}};
+        for (const auto& c : corners) vertices.insert(vertices.end(), {c[0], y, c[1], 0, 1, 0});
+        indices.insert(indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+    };
+    flat(-4, 4, -10, 120, 0);          // the road, first: the ground under it is depth-rejected
+    flat(-400, 400, -10, 300, -0.5f);  // the ground to the far plane
+    constexpr int kFlatTriangles = 4;
 
     GLuint vao = 0, vbo = 0, ibo = 0, instances = 0;
     glGenVertexArrays(1, &vao);
@@ -189,7 +195,7 @@ int main(int argc, char** argv) {
 
     const int sphereDraws = draws - 1;
     // The spheres (144 triangles each) shared out over the draws, the first ones one more.
-    const int total = std::max(sphereDraws, (triangles - 2) / (sphereIndices / 3));
+    const int total = std::max(sphereDraws, (triangles - kFlatTriangles) / (sphereIndices / 3));
     std::vector<int> first(static_cast<size_t>(sphereDraws) + 1, 0);
     for (int d = 0; d < sphereDraws; ++d)
         first[static_cast<size_t>(d) + 1] =
@@ -231,7 +237,7 @@ int main(int argc, char** argv) {
         glBindBuffer(GL_ARRAY_BUFFER, roadBuffer);
         glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 28, nullptr);
         glVertexAttribPointer(3, 3, GL_FLOAT, GL_FALSE, 28, reinterpret_cast<const void*>(16));  // NOLINT
-        glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_INT,
+        glDrawElementsInstanced(GL_TRIANGLES, kFlatTriangles * 3, GL_UNSIGNED_INT,
                                 reinterpret_cast<const void*>(static_cast<size_t>(sphereIndices) * 4), 1);  // NOLINT
         glBindBuffer(GL_ARRAY_BUFFER, instances);
         for (int d = 0; d < sphereDraws; ++d) {
@@ -246,6 +252,7 @@ int main(int argc, char** argv) {
         if (f >= 3) times.push_back(ms.count());  // the first frames compile llvmpipe's variants
     }
     std::sort(times.begin(), times.end());
-    std::printf("frame_ms %.3f draws %d triangles %d\n", times[times.size() / 2], draws, 2 + total * sphereIndices / 3);
+    std::printf("frame_ms %.3f draws %d triangles %d\n", times[times.size() / 2], draws,
+                kFlatTriangles + total * sphereIndices / 3);
     return 0;
 }

@@ -89,8 +89,12 @@ private:
     void DrawUi(const RenderFrame& frame, bool world);
     void EnsureQuadIndices(size_t quads);
 
-    GlProgram m_mesh;
+    GlProgram m_mesh;  // fog off or linear
     GlProgram m_texturedMesh;
+    // Every fog mode, built the first time a frame's fog is exponential (no scene of the game's
+    // uses it): a software rasteriser would run the exponential's maths on every pixel.
+    GlProgram m_meshAnyFog;
+    GlProgram m_texturedMeshAnyFog;
     GlProgram m_sky;
     GlProgram m_shadow;
     GlProgram m_particle;

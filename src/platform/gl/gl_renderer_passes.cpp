@@ -30,6 +30,17 @@ void GlRenderer::DrawBatches(const RenderFrame& f, const std::vector<MeshBatch>&
     if (batches.empty()) return;
     // Two programs, the same lighting: untextured batches (most) skip the texture fetch. Each
     // gets the frame's uniforms before its first batch here.
+    const bool anyFog = f.settings.fog && f.settings.fogMode != FogMode::Linear;
+    if (anyFog && !m_meshAnyFog.Finished()) {
+        m_meshAnyFog.Start(kMeshAnyFogShader);
+        m_texturedMeshAnyFog.Start(kTexturedMeshAnyFogShader);
+        if (!m_meshAnyFog.Finish(&m_error) || !m_texturedMeshAnyFog.Finish(&m_error)) {
+            m_ready = false;
+            return;
+        }
+    }
+    GlProgram& plain = anyFog ? m_meshAnyFog : m_mesh;
+    GlProgram& texturedProgram = anyFog ? m_texturedMeshAnyFog : m_texturedMesh;
     bool prepared[2] = {false, false};
     auto prepare = [&](GlProgram& p) {
         UseProgram(p);
@@ -39,13 +50,13 @@ void GlRenderer::DrawBatches(const RenderFrame& f, const std::vector<MeshBatch>&
         SetRgbUniform(p.Uniform("uLightColor"), f.lightColor);
         SetRgbUniform(p.Uniform("uAmbientSky"), s.ambientSkyColor);
         SetRgbUniform(p.Uniform("uAmbientGround"), s.ambientGroundColor);
-        if (&p == &m_texturedMesh) glUniform1i(p.Uniform("uTexture"), 0);
+        if (&p == &texturedProgram) glUniform1i(p.Uniform("uTexture"), 0);
     };
     glActiveTexture(GL_TEXTURE0);
     GLuint boundTexture = 0;
     for (const MeshBatch& b : batches) {
         const bool textured = b.texture != nullptr;
-        GlProgram& program = textured ? m_texturedMesh : m_mesh;
+        GlProgram& program = textured ? texturedProgram : plain;
         if (!prepared[textured]) {
             prepare(program);
             prepared[textured] = true;

@@ -6,14 +6,20 @@ namespace apogee::gl {
 
 // Shared by every fragment shader that fogs: uFog = (start, end, density, mode), mode 0 = off,
 // 1 = linear, 2 = exponential, 3 = exponential squared. Returns how much of the surface shows.
+// A software rasteriser runs both sides of every branch, uniform or not: one exp serves both
+// exponential modes, and LINEAR_FOG_ONLY (defined in front) leaves the exp out altogether.
 #define APOGEE_FOG_GLSL                                                                          \
     "uniform vec4 uFog;\n"                                                                       \
     "uniform vec3 uFogColor;\n"                                                                  \
     "float FogVisibility(float d) {\n"                                                           \
     "    if (uFog.w < 0.5) return 1.0;\n"                                                        \
+    "#ifdef LINEAR_FOG_ONLY\n"                                                                   \
+    "    return clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);\n"                   \
+    "#else\n"                                                                                    \
     "    if (uFog.w < 1.5) return clamp((uFog.y - d) / max(uFog.y - uFog.x, 1e-4), 0.0, 1.0);\n" \
     "    float k = uFog.z * d;\n"                                                                \
-    "    return uFog.w < 2.5 ? exp(-k) : exp(-k * k);\n"                                         \
+    "    return exp(uFog.w < 2.5 ? -k : -k * k);\n"                                              \
+    "#endif\n"                                                                                   \
     "}\n"
 
 namespace {
@@ -102,37 +108,50 @@ void main() {
 }
 )";
 
-const std::string kMeshFragmentUntextured = std::string("#version 300 es\nprecision highp float;\n") + kMeshFragment;
-const std::string kMeshFragmentTextured =
-    std::string("#version 300 es\nprecision highp float;\n#define TEXTURED\n") + kMeshFragment;
+std::string MeshFragment(bool textured, bool linearFogOnly) {
+    return std::string("#version 300 es\nprecision highp float;\n") + (textured ? "#define TEXTURED\n" : "") +
+           (linearFogOnly ? "#define LINEAR_FOG_ONLY\n" : "") + kMeshFragment;
+}
+
+const std::string kMeshFragmentUntextured = MeshFragment(false, true);
+const std::string kMeshFragmentTextured = MeshFragment(true, true);
+const std::string kMeshFragmentUntexturedAnyFog = MeshFragment(false, false);
+const std::string kMeshFragmentTexturedAnyFog = MeshFragment(true, false);
 
 }  // namespace
 
 const ShaderSource kMeshShader{"mesh", kMeshVertex, kMeshFragmentUntextured.c_str()};
 const ShaderSource kTexturedMeshShader{"textured mesh", kMeshVertex, kMeshFragmentTextured.c_str()};
+const ShaderSource kMeshAnyFogShader{"mesh (exponential fog)", kMeshVertex, kMeshFragmentUntexturedAnyFog.c_str()};
+const ShaderSource kTexturedMeshAnyFogShader{"textured mesh (exponential fog)", kMeshVertex,
+                                             kMeshFragmentTexturedAnyFog.c_str()};
 
 const ShaderSource kSkyShader{"sky",
                               R"(#version 300 es
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+out vec3 vDirection;
 void main() {
     // One triangle covering the screen, at the far plane.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
+    // The far plane is parallel to the screen, so the point on it under a pixel, and the view
+    // ray to it, are linear across the screen: interpolated from the corners, not found per pixel.
+    vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDirection = far.xyz / far.w - uCameraPos;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )",
-                              "#version 300 es\n"
-                              "precision highp float;\n" APOGEE_FOG_GLSL
-                              R"(in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
+                              R"(#version 300 es
+precision highp float;
+in vec3 vDirection;
+uniform vec4 uFog;  // only w is read: 0 when fog is off
+uniform vec3 uFogColor;
 uniform vec4 uTop;
 uniform vec4 uBottom;
 uniform vec2 uShape;  // _mult, _pwer
 out vec4 fragColor;
 void main() {
-    vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+    vec3 dir = normalize(vDirection);
     float h = dir.y * 0.5 + 0.5;
     float t = pow(clamp(h * uShape.x, 0.0, 1.0), max(uShape.y, 1e-3));
     vec3 color = mix(uBottom.rgb, uTop.rgb, t);
@@ -301,11 +320,14 @@ void main() {
     float coverage = 1.0;
     float kind = vMode.x;
     if (kind < 3.5) {
+        // One box and one ellipse for the four shapes: a software rasteriser shades every
+        // branch, so the shapes share what they can.
+        float box = Box(vLocal, vShape.xy, kind < 0.5 ? 0.0 : vShape.z);
+        float ellipse = Ellipse(vLocal, vShape.xy);
         float d;
-        if (kind < 0.5) d = Box(vLocal, vShape.xy, 0.0);
-        else if (kind < 1.5) d = Box(vLocal, vShape.xy, vShape.z);
-        else if (kind < 2.5) d = Ellipse(vLocal, vShape.xy);
-        else d = abs(Ellipse(vLocal, vShape.xy) + vShape.w * 0.5) - vShape.w * 0.5;
+        if (kind < 1.5) d = box;
+        else if (kind < 2.5) d = ellipse;
+        else d = abs(ellipse + vShape.w * 0.5) - vShape.w * 0.5;
         // One pixel of soft edge, whatever the scale.
         float pixel = max(length(fwidth(vLocal)) * 0.7071, 1e-5);
         coverage = clamp(0.5 - d / pixel, 0.0, 1.0);

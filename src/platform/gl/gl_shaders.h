@@ -12,8 +12,11 @@ struct ShaderSource {
 // Lit and unlit meshes, instanced: toon ramp, rim light, toon highlight, linear/exp fog. The
 // textured variant lays a premultiplied decal texture over the colour; the plain one (most
 // meshes) samples nothing.
+// Both fog only when it is off or linear; the AnyFog pair takes every mode.
 extern const ShaderSource kMeshShader;
 extern const ShaderSource kTexturedMeshShader;
+extern const ShaderSource kMeshAnyFogShader;
+extern const ShaderSource kTexturedMeshAnyFogShader;
 // The gradient sky, a full-screen triangle at the far plane (drawn where nothing else is).
 extern const ShaderSource kSkyShader;
 // Soft round shadows on the ground plane, instanced quads.

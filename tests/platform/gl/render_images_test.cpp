@@ -2,6 +2,7 @@
 // committed pictures in references/ (see README.md for refreshing them on purpose).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -129,6 +130,54 @@ TEST_F(RenderImages, PrimitivesWithMaterialsShadowsAndLinearFog) {
         Put(PrimitiveType::Cylinder, {Material::Lit("Post", {1, 0.45f, 0.72f})},
             {(i % 2 ? 2.5f : -2.5f), 1, 12.0f + i * 6}, {0.6f, 2, 0.6f});
     ExpectMatches("primitives_fog", GlFixture::Render(h.engine()));
+}
+
+TEST_F(RenderImages, EveryFogModeHidesHalfOfAWallAtTheDistanceChosenForIt) {
+    // An unlit wall straight ahead at distance 20, each fog set so that half of it shows at the
+    // wall's centre. The modes take turns in one renderer: the exponential ones are drawn with a
+    // program of their own, built when first needed, and linear or no fog again after them.
+    constexpr float kDistance = 20;
+    const Color fog{0.1f, 0.2f, 0.9f}, wall{0.9f, 0.8f, 0.1f};
+    RenderSettings& s = h->Module<RenderWorld>().Settings();
+    s.fogColor = fog;
+    Camera& cam = MakeCamera({0, 0, 0}, {0, 0, 1}, 40);
+    cam.SetClearFlags(CameraClear::SolidColor);
+    cam.SetBackgroundColor({0, 0, 0});
+    auto unlit = Material::Create("Wall", ShaderKind::Unlit);
+    unlit->SetMainColor(wall);
+    Put(PrimitiveType::Box, {unlit}, {0, 0, kDistance + 0.5f}, {60, 60, 1}, {}, false);
+    struct Case {
+        const char* name;
+        bool on;
+        FogMode mode;
+        float start, end, density;
+        float visible;  // share of the wall's colour at its centre
+    };
+    const float ln2 = std::log(2.0f);
+    const Case cases[] = {
+        {"linear", true, FogMode::Linear, 0, 2 * kDistance, 0, 0.5f},
+        {"exponential", true, FogMode::Exponential, 0, 0, ln2 / kDistance, 0.5f},
+        {"exponential squared", true, FogMode::ExponentialSquared, 0, 0, std::sqrt(ln2) / kDistance, 0.5f},
+        {"linear again", true, FogMode::Linear, 0, 4 * kDistance, 0, 0.75f},
+        {"off", false, FogMode::Exponential, 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        s.fog = c.on;
+        s.fogMode = c.mode;
+        s.fogStartDistance = c.start;
+        s.fogEndDistance = c.end;
+        s.fogDensity = c.density;
+        const gl::Image image = GlFixture::Render(h.engine());
+        ASSERT_GT(image.width, 0) << c.name;
+        const size_t centre = (static_cast<size_t>(image.height / 2) * static_cast<size_t>(image.width) +
+                               static_cast<size_t>(image.width / 2)) *
+                              4;
+        const float expected[3] = {fog.r + (wall.r - fog.r) * c.visible, fog.g + (wall.g - fog.g) * c.visible,
+                                   fog.b + (wall.b - fog.b) * c.visible};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(image.rgba[centre + static_cast<size_t>(k)], expected[k] * 255, 3.0)
+                << c.name << ", channel " << k;
+    }
 }
 
 TEST_F(RenderImages, SkyGradientAtTwoPropertySets) {
