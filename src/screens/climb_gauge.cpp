@@ -30,8 +30,7 @@ void ClimbGauge::Awake() {
 }
 
 void ClimbGauge::LateUpdate() {
-    if (!m_rocket) m_rocket = engine().FindObjectOfType<CharacterControl>();
-    if (!m_planet) m_planet = engine().FindObjectOfType<Planet>();
+    FindRocketAndPlanet();
     const CharacterControl* rocket = m_rocket.Get();
     const Planet* planet = m_planet.Get();
     if (!rocket || !planet || !rocket->m_bIsMoveUp) {
@@ -40,6 +39,23 @@ void ClimbGauge::LateUpdate() {
     }
     const int units = static_cast<int>(std::lround(DistanceToPlanet(*rocket, *planet)));
     Show(BurntOut(*rocket) ? Phase::OutOfFuel : Phase::Climbing, units);
+}
+
+void ClimbGauge::FindRocketAndPlanet() {
+    if (m_rocket && m_planet) return;
+    // A scene walk per frame is wasted where neither is (or not yet): look again only when objects
+    // were made or freed since the last look, or, for one switched on without being made, after
+    // a second of frames.
+    Engine& e = engine();
+    const uint64_t frame = e.time().FrameCount();
+    const bool due = m_searchedFrame == kNeverSearched || e.ObjectCount() != m_searchedObjectCount ||
+                     frame - m_searchedFrame >= kSearchEveryFrames;
+    if (!due) return;
+    m_searchedFrame = frame;
+    m_searchedObjectCount = e.ObjectCount();
+    ++m_searches;
+    if (!m_rocket) m_rocket = e.FindObjectOfType<CharacterControl>();
+    if (!m_planet) m_planet = e.FindObjectOfType<Planet>();
 }
 
 void ClimbGauge::Show(Phase phase, int units) {

@@ -72,6 +72,7 @@ TEST(GameCanvas, EveryScreenFitsWithLargeTargetsAtPhoneTabletAndDesktopSizes) {
                           {640, 1136},
                           {1170, 2532},
                           {1170, 2532, {0, 102, 1170, 2391}},  // a notched phone: 47 pt top, 34 pt bottom
+                          {1080, 2520},                        // 9:21
                           {1366, 768},                         // a laptop's window
                           {1536, 2048},
                           {1280, 720},
@@ -104,11 +105,22 @@ TEST(GameCanvas, EveryScreenFitsWithLargeTargetsAtPhoneTabletAndDesktopSizes) {
         // The start guide shows before the run (never with its bars), between the title and the
         // start button.
         for (size_t k = 0; k < 5; ++k) apart("GamePanel/GameGuide", top[k]);
+        // A panel's card covers the dimmed START behind it whole or leaves it whole, never cuts it.
+        const auto coversWholeOrNot = [&](const char* cardPath) {
+            const UiRect card = g.At(cardPath).GetComponent<RectTransform>()->ScreenRect();
+            const UiRect start = g.At("HomePanel/StartBtn").GetComponent<RectTransform>()->ScreenRect();
+            const UiRect common = card.Intersect(start);
+            EXPECT_TRUE(common.IsEmpty() || common == start)
+                << cardPath << " (" << card.yMin << ".." << card.yMax << ") cuts START (" << start.yMin << ".."
+                << start.yMax << ") in two";
+        };
         ui->ShowUI(UIConfig::SettingPanel);
         CheckScreen(g, UIConfig::SettingPanel);
+        coversWholeOrNot("SettingPanel/Card");
         ui->HideUI(UIConfig::SettingPanel);
         ui->ShowUI(UIConfig::GMPanel, UIArgs::Empty());
         CheckScreen(g, UIConfig::GMPanel);
+        coversWholeOrNot("GMPanel/Card");
         ui->HideUI(UIConfig::GMPanel);
         ui->ShowUI(UIConfig::ResultPanel, UIArgs::Of({true}));
         CheckScreen(g, UIConfig::ResultPanel);

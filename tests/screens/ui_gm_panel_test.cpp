@@ -141,10 +141,13 @@ TEST_F(GMPanel, HideUIWritesTheStatusHidesTheListAndSurvivesAReload) {
         EXPECT_EQ(group->Alpha(), 0.0f) << hidden;
         EXPECT_TRUE(g.ActiveInHierarchy(hidden)) << hidden;  // invisible, still active
     }
-    // The hidden start button lets the touch through to the course.
+    // With the panel closed, the hidden start button lets the touch through to the course (while
+    // the panel is open its card covers the button).
+    g.TapOn("GMPanel/Card/CloseBtn");
     g.TapOn("HomePanel/StartBtn");
     EXPECT_EQ(g.Probe().Count(GameEvenKey::GameStart), 0);
 
+    g.TapOn("HomePanel/GMBtn");
     g.TapOn("GMPanel/Card/StipBtn");  // reload
     g.h().Step(2);
     EXPECT_EQ(g.At("HomePanel/Header").GetComponent<CanvasGroup>()->Alpha(), 0.0f);

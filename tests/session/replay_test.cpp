@@ -26,7 +26,7 @@ TEST(Replay, TheRecordedFirstLevelEndsTheSameWayWithThePinnedHash) {
     EXPECT_EQ(r.summary.last.stagesAtPad, 10);
     EXPECT_EQ(r.summary.warnings + r.summary.errors, 0);
     // Printed by the recording program; a change here means the game plays differently.
-    EXPECT_EQ(r.summary.hash, 0x28690d720d45adffull) << r.summary.Text();
+    EXPECT_EQ(r.summary.hash, 0xbb71f67e8965a248ull) << r.summary.Text();
 }
 
 TEST(Replay, ARunRecordedHerePlaysBackToTheSameState) {

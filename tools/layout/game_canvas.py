@@ -181,7 +181,10 @@ home_panel = node("HomePanel", rect(stretch=(0, 0, 0, 0)), [
     round_button("SettingBtn", "settingBtn", (0, 1), (36, -40), 136, [1, 1, 1, 0.94], icon="gear",
                  glyph_color=INK),
     round_button("GMBtn", "gmBtn", (0, 1), (36, -196), 136, [1, 1, 1, 0.94], icon="bug", glyph_color=INK),
-    pill_button("StartBtn", "startBtn", "START", (0.5, 0), (0, 210), (640, 184), PINK, 88, icon="play"),
+    # Above the rocket, which stands in the lowest fifth of the home view on every phone shape (a quarter
+    # up is clear of it with 12 px to spare), and
+    # below the guide on a landscape screen: pinned to a share of the height, not to the bottom.
+    pill_button("StartBtn", "startBtn", "START", (0.5, 0.24), (0, 0), (640, 176), PINK, 88, icon="play"),
 ], oid="home")
 
 # --- settings --------------------------------------------------------------------------------
@@ -211,11 +214,15 @@ def toggle_row(name, y, icon, caption, button_id, knob_id):
     ], pos=(0, y))
 
 
+# A panel's card has its lower edge at 0.41 of the height less 425 units: below START's lower
+# edge (pinned at 0.24 of the home panel's height) on phones up to 9:21, so the dimmed button
+# behind it is covered whole, never cut in two, and still above the bottom of a landscape window.
 def card(size, title, close_id, children):
-    return node("Card", rect(size=size), [image(WHITE, "RoundedRect", True, cornerRadius=64)], [
+    return node("Card", rect((0.5, 0.41), size, pivot=(0.5, 0)), [
+        image(WHITE, "RoundedRect", True, cornerRadius=64)], [
         label("Title", title, 84, (0.5, 1), (0, -50), (640, 120), color=INK),
         round_button("CloseBtn", close_id, (1, 1), (-34, -34), 130, PINK, glyph="X"),
-    ] + children)
+    ] + children, pos=(0, -425))
 
 
 setting_panel = node("SettingPanel", rect(stretch=(0, 0, 0, 0), ignore_safe=True), [

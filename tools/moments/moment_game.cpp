@@ -188,13 +188,10 @@ UiRect MomentGame::StackScreenRect() {
 
 std::vector<MomentGame::HudRect> MomentGame::VisibleHud() {
     static constexpr std::pair<std::string_view, std::string_view> kHud[] = {
-        {"settings button", "HomePanel/SettingBtn"},
-        {"debug button", "HomePanel/GMBtn"},
-        {"money", "HomePanel/Money"},
-        {"level title", "HomePanel/Header"},
-        {"progress bar", "GamePanel/GameProgress"},
-        {"fuel bar", "GamePanel/FuelProgress"},
-        {"fuel caption", "GamePanel/FuelProgress/Caption"}};
+        {"settings button", "HomePanel/SettingBtn"}, {"debug button", "HomePanel/GMBtn"},
+        {"start button", "HomePanel/StartBtn"},      {"money", "HomePanel/Money"},
+        {"level title", "HomePanel/Header"},         {"progress bar", "GamePanel/GameProgress"},
+        {"fuel bar", "GamePanel/FuelProgress"},      {"fuel caption", "GamePanel/FuelProgress/Caption"}};
     std::vector<HudRect> out;
     for (const auto& [name, path] : kHud) {
         GameObject* go = CanvasObject(path);

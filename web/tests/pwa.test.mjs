@@ -109,7 +109,8 @@ describe("web game, installable and offline", () => {
         assert.ok(server.requests.slice(before).every((r) => r.offline), "an answer while offline");
         const home = await waitForState(game.cdp, (s) => s.scene === "PlayScene" && s.rocket, "the play scene");
         assert.equal(home.settings.GameLevel ?? 1, 1);
-        await touch(game.cdp, "touchStart", [[180, 450]]);
+        // A tap on the open course above START (a tap on START only hides the button).
+        await touch(game.cdp, "touchStart", [[180, 320]]);
         await touch(game.cdp, "touchEnd", []);
         await waitForState(game.cdp, (s) => s.rocket && s.rocket.position[2] > home.rocket.position[2] + 2, "level 1's run");
         assert.ok(state.frames >= 1);

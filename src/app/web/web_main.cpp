@@ -32,6 +32,7 @@ bool StartRenderer(WebGame& game) {
         WebPage::ShowError("the renderer did not start: " + error, true);
         return false;
     }
+    renderer->SetMultisampling(game.canvas->RendererSamples());
     game.renderer = std::move(renderer);
     game.engine->Module<RenderWorld>().SetBackend(game.renderer.get());
     return true;
@@ -49,6 +50,7 @@ EM_BOOL Frame(double timeMs, void*) {
         engine.input().SetScreenSize(game.canvas->Width(), game.canvas->Height());
         engine.Module<UiSystem>().SetSafeArea(game.canvas->SafeArea());
     }
+    game.renderer->SetSceneScale(game.canvas->SceneScale());
     // From the second frame on, the programs Init left compiling must have built: a failure, found
     // here or by a frame that needed one of them, stops the game with the reason.
     if (std::string error; engine.time().FrameCount() >= 1 && !game.renderer->FinishPrograms(&error)) {

@@ -150,6 +150,7 @@ std::string StateJson(WebGame& game) {
     Append(out, ",\"canvas\":[%.0f", game.canvas->Width());
     Append(out, ",%.0f]", game.canvas->Height());
     Append(out, ",\"pixelRatio\":%.4f", game.canvas->PixelRatio());
+    Append(out, ",\"sceneScale\":%.4f", static_cast<double>(game.canvas->SceneScale()));
     Append(out, ",\"screen\":[%.0f", engine.input().ScreenWidth());
     Append(out, ",%.0f]", engine.input().ScreenHeight());
     out += ",\"safeArea\":";

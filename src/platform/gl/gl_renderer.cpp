@@ -74,8 +74,10 @@ RenderStats GlRenderer::DrawFrame(const RenderFrame& frame) {
     m_currentProgram = 0;
     m_blend = m_depth = m_cull = -1;
 
-    const GLuint multisampled = m_multisample.Prepare(m_samples, frame.width, frame.height, m_framebuffer);
-    const GLuint target = multisampled ? multisampled : m_framebuffer;
+    const GLuint smallScene = m_sceneTarget.Begin(scene, m_sceneScale, frame.width, frame.height, m_samples);
+    const GLuint multisampled =
+        smallScene ? 0 : m_multisample.Prepare(m_samples, frame.width, frame.height, m_framebuffer);
+    const GLuint target = smallScene ? smallScene : multisampled ? multisampled : m_framebuffer;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     if (m_checkedFramebuffer != static_cast<int64_t>(target)) {
         GLint alphaBits = 0;
@@ -83,7 +85,10 @@ RenderStats GlRenderer::DrawFrame(const RenderFrame& frame) {
         m_destinationAlpha = alphaBits > 0;
         m_checkedFramebuffer = target;
     }
-    glViewport(0, 0, frame.width, frame.height);
+    if (smallScene)
+        glViewport(0, 0, m_sceneTarget.Width(), m_sceneTarget.Height());
+    else
+        glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glStencilMask(0xff);
@@ -119,6 +124,13 @@ void GlRenderer::DrawScene(const RenderFrame& frame) {
     DrawBatches(frame, frame.transparent);
     DrawParticles(frame);
     DrawUi(frame, true);
+    if (m_sceneTarget.Drawing()) {
+        // The scene was drawn small: stretched over the frame, the screen UI then at full size.
+        m_sceneTarget.Compose(m_framebuffer, frame.width, frame.height);
+        ++m_stats.drawCalls;
+        m_currentProgram = 0;
+        m_blend = m_depth = m_cull = -1;
+    }
     DrawUi(frame, false);
     SetDepth(true, true);
     SetBlend(BlendMode::Opaque);

@@ -13,6 +13,7 @@
 #include "engine/render/render_backend.h"
 #include "platform/gl/gl_program.h"
 #include "platform/gl/multisample_target.h"
+#include "platform/gl/scene_target.h"
 
 namespace apogee::gl {
 
@@ -38,6 +39,9 @@ public:
     // Frames are drawn multisampled (samples >= 2) and resolved into that framebuffer; 0 (the
     // default) draws into it directly.
     void SetMultisampling(int samples) { m_samples = samples; }
+    // The 3D scene is drawn at this fraction of the frame's size and stretched over it, the screen
+    // UI on top at the full size (see scene_target.h); 1 (the default) draws everything at full size.
+    void SetSceneScale(float scale) { m_sceneScale = scale; }
 
     RenderStats DrawFrame(const RenderFrame& frame) override;
 
@@ -98,6 +102,8 @@ private:
     GLuint m_framebuffer = 0;
     int m_samples = 0;
     MultisampleTarget m_multisample;
+    float m_sceneScale = 1;
+    SceneTarget m_sceneTarget;
     GLuint m_instanceBuffer = 0;
     GLuint m_emptyVao = 0;
     GLuint m_shadowVao = 0;

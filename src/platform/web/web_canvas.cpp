@@ -32,6 +32,17 @@ double ChoosePixelRatioCap(const WebCanvasOptions& options) {
     return asked;
 }
 
+bool ChooseSharpUi(const WebCanvasOptions& options, bool software) {
+    const bool fallback = options.sharpUi && !(software && options.cappedUiOnSoftware);
+    if (!options.sharpUiParameter) return fallback;
+    const double asked = apogee_page_query_number(options.sharpUiParameter);
+    if (std::isinf(asked) && asked < 0) return fallback;  // not in the address
+    if (asked == 0 || asked == 1) return asked == 1;
+    emscripten_log(EM_LOG_CONSOLE | EM_LOG_WARN, "WebCanvas: ?%s= wants 0 or 1; the UI is drawn %s",
+                   options.sharpUiParameter, fallback ? "at the full pixel ratio" : "at the capped ratio");
+    return fallback;
+}
+
 }  // namespace
 
 std::unique_ptr<WebCanvas> WebCanvas::Create(const WebCanvasOptions& options, std::string* error) {
@@ -39,6 +50,8 @@ std::unique_ptr<WebCanvas> WebCanvas::Create(const WebCanvasOptions& options, st
     canvas->m_options = options;
     canvas->m_selector = options.selector;
     canvas->m_maxPixelRatio = ChoosePixelRatioCap(options);
+    const bool software = apogee_webgl_is_software() != 0;
+    canvas->m_sharpUi = ChooseSharpUi(options, software);
 
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
@@ -54,7 +67,17 @@ std::unique_ptr<WebCanvas> WebCanvas::Create(const WebCanvasOptions& options, st
     // Multisampled first; some mobile GPUs refuse it, so then without. A CPU rasteriser spends
     // tens of milliseconds of every frame resolving the samples, so it draws without, as the
     // native window does on a software driver.
-    const bool multisample = options.antialias && !apogee_webgl_is_software();
+    bool multisample = options.antialias && !software;
+    // Above the cap the buffer is larger than the scene: the renderer multisamples the scene's
+    // own target, and a multisampled full-ratio buffer would only cost memory and fill. (Context
+    // attributes are fixed: a page that starts at or below the cap and later moves above it keeps
+    // the context's samples and draws its smaller scene without.)
+    double measured[9];
+    if (multisample && canvas->m_sharpUi && apogee_canvas_measure(canvas->m_selector.c_str(), measured) &&
+        measured[4] > canvas->m_maxPixelRatio) {
+        multisample = false;
+        canvas->m_rendererSamples = 4;
+    }
     for (const bool antialias : {multisample, false}) {
         attrs.antialias = antialias ? EM_TRUE : EM_FALSE;
         const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
@@ -105,14 +128,20 @@ bool WebCanvas::Update() {
     double m[9];
     if (!apogee_canvas_measure(m_selector.c_str(), m)) return false;
     const double left = m[0], top = m[1], cssWidth = std::max(m[2], 1.0), cssHeight = std::max(m[3], 1.0);
-    m_pixelRatio = std::min(m[4] > 0 ? m[4] : 1, m_maxPixelRatio);
+    const double deviceRatio = m[4] > 0 ? m[4] : 1;
+    m_pixelRatio = m_sharpUi ? deviceRatio : std::min(deviceRatio, m_maxPixelRatio);
 
     double width = cssWidth * m_pixelRatio, height = cssHeight * m_pixelRatio;
     const double longest = std::max(width, height), limit = std::max(m_options.maxSide, 16);
+    double bufferRatio = m_pixelRatio;
     if (longest > limit) {
         width *= limit / longest;
         height *= limit / longest;
+        bufferRatio *= limit / longest;
     }
+    // The scene at the capped ratio of what the buffer holds (the side limit may have lowered it);
+    // at or below the cap the scene is drawn straight into the buffer.
+    m_sceneScale = bufferRatio > m_maxPixelRatio ? static_cast<float>(m_maxPixelRatio / bufferRatio) : 1.0f;
     const int w = std::max(1, static_cast<int>(std::lround(width)));
     const int h = std::max(1, static_cast<int>(std::lround(height)));
     bool changed = m_stale;

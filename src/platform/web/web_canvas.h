@@ -1,7 +1,8 @@
 #pragma once
 // WebCanvas: the page's game canvas with its WebGL 2 context (through emscripten/html5.h). The
-// drawing buffer follows the canvas's CSS size times devicePixelRatio, up to a cap (2 unless
-// the page address asks for another with ?dpr=<ratio>); the safe area (the
+// drawing buffer follows the canvas's CSS size times devicePixelRatio; the 3D scene is drawn at
+// that ratio up to a cap (2 unless the page address asks for another with ?dpr=<ratio>) and
+// stretched over the buffer, so the UI alone gets the full ratio (SceneScale). The safe area (the
 // part of the canvas no notch, rounded corner or home bar covers) comes from the page's
 // env(safe-area-inset-*) probe, in canvas pixels from the bottom-left.
 
@@ -16,10 +17,20 @@ namespace apogee::web {
 struct WebCanvasOptions {
     const char* selector = "#canvas";
     bool antialias = true;
-    // Highest pixel ratio the drawing buffer follows. A 3x phone then draws 2x and the browser
-    // scales the picture up, as games and 3D pages commonly do: the frame is fill-bound, and
-    // 2x draws 44% of the pixels of 3x. Touches map onto the buffer whatever its size.
+    // Highest pixel ratio the 3D scene is drawn at. A 3x phone then draws its scene at 2x, as
+    // games and 3D pages commonly do: the scene is fill-bound, and 2x shades 44% of the pixels of
+    // 3x. Touches map onto the buffer whatever its size.
     double maxPixelRatio = 2;
+    // The drawing buffer, and so the UI, follows the full devicePixelRatio above the cap (sharp
+    // text on a 3x phone); false caps the whole buffer, the browser scaling the picture up.
+    bool sharpUi = true;
+    // ...except where WebGL rasterises on the CPU (SwiftShader, llvmpipe): there every pixel of
+    // the larger buffer and of the stretch is paid for on the CPU (about a quarter more time a
+    // frame at a ratio of 3), so the whole buffer keeps the cap.
+    bool cappedUiOnSoftware = true;
+    // Query parameter of the page address that decides instead (?sharpui=0 or 1, on any
+    // rasteriser); nullptr to ignore the address.
+    const char* sharpUiParameter = "sharpui";
     // Query parameter of the page address that replaces maxPixelRatio (?dpr=3 for the full
     // ratio of a 3x phone, ?dpr=1 for speed), within 0.5..4; nullptr to ignore the address.
     // A value that is not such a number is ignored with a console warning.
@@ -38,17 +49,25 @@ public:
     WebCanvas(const WebCanvas&) = delete;
     WebCanvas& operator=(const WebCanvas&) = delete;
 
-    // Resizes the drawing buffer to CSS size x min(devicePixelRatio, cap) when the page changed
-    // size (window resize, rotation, zoom). True when the size or the safe area changed.
+    // Resizes the drawing buffer to CSS size x devicePixelRatio (x min(devicePixelRatio, cap)
+    // without sharpUi) when the page changed size (window resize, rotation, zoom). True when the
+    // size or the safe area changed.
     bool Update();
     // Marks the size as stale; the next Update() measures again.
     void Invalidate() { m_stale = true; }
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
-    // The ratio the drawing buffer follows: devicePixelRatio up to the cap.
+    // The ratio the drawing buffer follows: devicePixelRatio (up to the cap without sharpUi).
     double PixelRatio() const { return m_pixelRatio; }
     double MaxPixelRatio() const { return m_maxPixelRatio; }
+    bool SharpUi() const { return m_sharpUi; }
+    // The fraction of the buffer's size the 3D scene is drawn at: 1 at ratios up to the cap.
+    float SceneScale() const { return m_sceneScale; }
+    // Samples the renderer should multisample its frames with itself (GlRenderer::SetMultisampling):
+    // 4 when the context was made without multisampling so that a full-ratio buffer does not
+    // carry samples only the scene needs; 0 when the context multisamples (or nothing should).
+    int RendererSamples() const { return m_rendererSamples; }
     // Canvas pixels, bottom-left origin; the whole canvas when the page reports no insets.
     const UiRect& SafeArea() const { return m_safeArea; }
     bool ContextLost() const;
@@ -69,6 +88,9 @@ private:
     int m_height = 0;
     double m_pixelRatio = 1;
     double m_maxPixelRatio = 2;
+    bool m_sharpUi = true;
+    float m_sceneScale = 1;
+    int m_rendererSamples = 0;
     UiRect m_safeArea;
     bool m_stale = true;
     std::function<void()> m_lost;

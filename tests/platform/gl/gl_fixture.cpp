@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "engine/render/render_world.h"
+#include "harness/harness.h"
 #include "platform/gl/egl_offscreen.h"
+#include "showcase/showcase_scene.h"
 
 namespace apogee::test {
 namespace {
@@ -55,5 +57,37 @@ gl::Image GlFixture::Render(Engine& engine, float dt) {
 }
 
 RenderStats GlFixture::LastStats(Engine& engine) { return engine.Module<RenderWorld>().LastStats(); }
+
+PlainTarget::PlainTarget(int width, int height) {
+    glGenRenderbuffers(2, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+PlainTarget::~PlainTarget() {
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(2, buffers);
+}
+
+gl::Image DrawShowcase(gl::GlRenderer& renderer, int width, int height, const ShowcaseOptions& options) {
+    Harness h;
+    ShowcaseScene::Build(h.engine(), options);
+    h.StepWith(1.0f / 30, 30);
+    h.engine().input().SetScreenSize(width, height);
+    RenderWorld& world = h.engine().Module<RenderWorld>();
+    world.SetBackend(&renderer);
+    h.engine().Step(1.0f / 30);
+    world.SetBackend(nullptr);
+    gl::Image image{width, height, {}};
+    gl::GlRenderer::ReadPixels(width, height, image.rgba);
+    return image;
+}
 
 }  // namespace apogee::test

@@ -2,11 +2,14 @@
 // One offscreen GL ES context and renderer shared by every image test of the process, and a
 // helper that draws an engine's current scene into it and reads the picture back.
 
+#include <GLES3/gl3.h>
+
 #include <string>
 
 #include "engine/engine.h"
 #include "platform/gl/gl_renderer.h"
 #include "platform/gl/png_image.h"
+#include "showcase/showcase_scene.h"
 
 namespace apogee::test {
 
@@ -22,5 +25,20 @@ public:
     static gl::Image Render(Engine& engine, float dt = 0);
     static RenderStats LastStats(Engine& engine);
 };
+
+// A single-sampled colour + depth/stencil framebuffer in the shared context, as a window's is.
+struct PlainTarget {
+    PlainTarget(int width, int height);
+    ~PlainTarget();
+    PlainTarget(const PlainTarget&) = delete;
+    PlainTarget& operator=(const PlainTarget&) = delete;
+    GLuint framebuffer = 0;
+    GLuint buffers[2] = {0, 0};
+    bool complete = false;
+};
+
+// The showcase scene (with its HUD) after a second of play, drawn by `renderer` into its
+// framebuffer at width x height and read back.
+gl::Image DrawShowcase(gl::GlRenderer& renderer, int width, int height, const ShowcaseOptions& options = {});
 
 }  // namespace apogee::test

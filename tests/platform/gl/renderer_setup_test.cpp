@@ -3,54 +3,15 @@
 // target size; programs left compiling by Init (the web game's way) are ready when a frame needs them.
 #include <gtest/gtest.h>
 
-#include "engine/render/render_world.h"
 #include "gl_fixture.h"
-#include "harness/harness.h"
 #include "image_compare.h"
-#include "showcase/showcase_scene.h"
 
 namespace apogee {
 namespace {
 
+using test::DrawShowcase;
 using test::GlFixture;
-
-// A single-sampled colour + depth/stencil framebuffer in the shared context, as a window's is.
-struct PlainTarget {
-    PlainTarget(int width, int height) {
-        glGenRenderbuffers(2, buffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-        complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    ~PlainTarget() {
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(2, buffers);
-    }
-    GLuint framebuffer = 0;
-    GLuint buffers[2] = {0, 0};
-    bool complete = false;
-};
-
-gl::Image DrawShowcase(gl::GlRenderer& renderer, int width, int height) {
-    test::Harness h;
-    ShowcaseOptions options;
-    ShowcaseScene::Build(h.engine(), options);
-    h.StepWith(1.0f / 30, 30);
-    h.engine().input().SetScreenSize(width, height);
-    RenderWorld& world = h.engine().Module<RenderWorld>();
-    world.SetBackend(&renderer);
-    h.engine().Step(1.0f / 30);
-    world.SetBackend(nullptr);
-    gl::Image image{width, height, {}};
-    gl::GlRenderer::ReadPixels(width, height, image.rgba);
-    return image;
-}
+using test::PlainTarget;
 
 TEST(RendererSetup, MultisampledInItsOwnBufferMatchesAMultisampledTarget) {
     std::string why;

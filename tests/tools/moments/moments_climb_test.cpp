@@ -8,6 +8,7 @@
 #include "engine/objects/game_object.h"
 #include "engine/ui/ui_text.h"
 #include "gameplay/character_control.h"
+#include "harness/harness.h"
 #include "moments/moment_game.h"
 #include "moments_fixture.h"
 #include "screens/climb_gauge.h"
@@ -66,6 +67,36 @@ TEST_F(Moments, LandingClearsTheGaugeAndSaysLanded) {
     EXPECT_FALSE(game.CanvasObject("GamePanel/ClimbGauge")->ActiveInHierarchy());
     ASSERT_TRUE(game.StepUntil(ResultShown, 6.0f));
     EXPECT_EQ(TextOf(game, "ResultPanel/Note"), "Landed on the planet!");
+}
+
+// The gauge walks the scene for the rocket and the planet only while one is missing, and then
+// only when objects were made or freed (or once a second): not every frame of every scene.
+TEST_F(Moments, TheGaugeLooksForTheRocketOnlyUntilItIsFound) {
+    {
+        test::Harness bare;
+        ClimbGauge& gauge = bare.Create("Gauge").AddComponent<ClimbGauge>();
+        bare.Step(240);
+        EXPECT_GE(gauge.Searches(), 1);
+        EXPECT_LE(gauge.Searches(), 6) << "a scene with neither: a look a second, not one a frame";
+        EXPECT_EQ(gauge.CurrentPhase(), ClimbGauge::Phase::Hidden);
+    }
+    MomentGame game(720, 1280);
+    ASSERT_TRUE(game.Launch());
+    GameObject* holder = game.CanvasObject("GamePanel");
+    ASSERT_NE(holder, nullptr);
+    ClimbGauge* gauge = holder->GetComponentInChildren<ClimbGauge>(true);
+    ASSERT_NE(gauge, nullptr);
+    game.TapOpenScreen();
+    game.Step(30);
+    const int found = gauge->Searches();
+    game.StepSeconds(3.0f);
+    EXPECT_EQ(gauge->Searches(), found) << "the rocket and the planet were found; the run makes and frees objects";
+    ASSERT_TRUE(game.RunToPad());
+    CharacterControl& rocket = *game.Rocket();
+    ASSERT_TRUE(game.StepUntil([&] { return rocket.m_bIsMoveUp; }, 6.0f));
+    game.StepSeconds(0.5f);
+    EXPECT_EQ(gauge->CurrentPhase(), ClimbGauge::Phase::Climbing);
+    EXPECT_EQ(gauge->Searches(), found);
 }
 
 }  // namespace
