@@ -14,6 +14,10 @@ struct UiRect {
     constexpr UiRect() = default;
     constexpr UiRect(float x0, float y0, float x1, float y1) : xMin(x0), yMin(y0), xMax(x1), yMax(y1) {}
     static constexpr UiRect FromMinSize(Vec2 min, Vec2 size) { return {min.x, min.y, min.x + size.x, min.y + size.y}; }
+    // The rect with corners a and b, whichever way round they are (a mirrored or flipped node).
+    static constexpr UiRect Spanning(Vec2 a, Vec2 b) {
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    }
 
     constexpr float Width() const { return xMax - xMin; }
     constexpr float Height() const { return yMax - yMin; }

@@ -9,12 +9,6 @@
 namespace apogee {
 namespace {
 
-UiRect Normalized(UiRect r) {
-    if (r.xMin > r.xMax) std::swap(r.xMin, r.xMax);
-    if (r.yMin > r.yMax) std::swap(r.yMin, r.yMax);
-    return r;
-}
-
 Color WithAlpha(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 }  // namespace
 
@@ -112,7 +106,7 @@ void UiSystem::AddText(const Node& n, const Root& root, UiText& text) {
         dg.glyph = g.glyph;
         dg.pen = toBatch(g.pen);
         const Vec2 a = toBatch(g.box.Min()), b = toBatch(g.box.Max());
-        dg.box = Normalized({a.x, a.y, b.x, b.y});
+        dg.box = UiRect::Spanning(a, b);
         m_drawList.glyphs.push_back(dg);
     }
     const uint32_t count = static_cast<uint32_t>(m_drawList.glyphs.size()) - first;

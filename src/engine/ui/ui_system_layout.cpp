@@ -12,12 +12,6 @@
 namespace apogee {
 namespace {
 
-UiRect Normalized(UiRect r) {
-    if (r.xMin > r.xMax) std::swap(r.xMin, r.xMax);
-    if (r.yMin > r.yMax) std::swap(r.yMin, r.yMax);
-    return r;
-}
-
 // Drawing order of root canvases: world canvases first, then screen canvases by sorting order;
 // enable order breaks ties.
 bool DrawsBefore(const Canvas& a, const Canvas& b, uint32_t aOrder, uint32_t bOrder) {
@@ -148,7 +142,7 @@ int UiSystem::AddNode(GameObject& go, const Visit& v, const UiRect* fixedRect) {
         n.toCanvas.offset = v.toCanvas.Apply({pivot.x * (1 - s.x), pivot.y * (1 - s.y)});
     }
     const Vec2 a = n.toCanvas.Apply(n.localRect.Min()), b = n.toCanvas.Apply(n.localRect.Max());
-    n.canvasRect = Normalized({a.x, a.y, b.x, b.y});
+    n.canvasRect = UiRect::Spanning(a, b);
 
     if (n.rect) {
         const Root& root = m_roots.back();
