@@ -62,6 +62,9 @@ bool Copyable(const GameObject& go, std::string& error) {
     return true;
 }
 
+void CopyParts(Engine& engine, const GameObject& from, GameObject& to, TreeCopier& copier,
+               std::vector<ComponentPair>& pairs);
+
 GameObject& CopyObjects(Engine& engine, const GameObject& from, Transform* parent, TreeCopier& copier,
                         std::vector<ComponentPair>& pairs) {
     GameObject& to = engine.CreateTemplate(from.Name(), parent);
@@ -70,9 +73,17 @@ GameObject& CopyObjects(Engine& engine, const GameObject& from, Transform* paren
     to.SetActive(from.ActiveSelf());
     // A deferred stand-in is copied as one: the copy builds from the same template when activated.
     if (const GameObject* pending = from.DeferredTemplate().Get()) to.DeferBuild(*pending);
+    pairs.push_back({&from.transform(), &to.transform(), ComponentRegistry::Find<Transform>()});
+    CopyParts(engine, from, to, copier, pairs);
+    return to;
+}
+
+// from's components (all but its transform) and children onto to; their fields come later, once every
+// copy exists (CopyFields).
+void CopyParts(Engine& engine, const GameObject& from, GameObject& to, TreeCopier& copier,
+               std::vector<ComponentPair>& pairs) {
     copier.Map(from, to);
     copier.Map(from.transform(), to.transform());
-    pairs.push_back({&from.transform(), &to.transform(), ComponentRegistry::Find<Transform>()});
     for (const auto& c : from.Components()) {
         if (c.get() == &from.transform() || c->IsDestroyed()) continue;
         const ComponentType* type = ComponentRegistry::Find(c->GetType());
@@ -84,7 +95,12 @@ GameObject& CopyObjects(Engine& engine, const GameObject& from, Transform* paren
     for (const Transform* child : from.transform().Children())
         if (!child->gameObject().IsDestroyed())
             CopyObjects(engine, child->gameObject(), &to.transform(), copier, pairs);
-    return to;
+}
+
+// Every copy exists before any field is copied, so references remap in any direction.
+void CopyFields(const std::vector<ComponentPair>& pairs, TreeCopier& copier) {
+    for (const ComponentPair& p : pairs)
+        if (p.type) p.type->fields.Copy(p.type->Target(*p.from), p.type->Target(*p.to), copier);
 }
 
 GameObject* CloneWith(const GameObject& original, Transform* parent, std::string& error, TreeCopier& copier) {
@@ -96,9 +112,7 @@ GameObject* CloneWith(const GameObject& original, Transform* parent, std::string
     if (!Copyable(original, error)) return nullptr;
     std::vector<ComponentPair> pairs;
     GameObject& root = CopyObjects(original.engine(), original, parent, copier, pairs);
-    // Every copy exists before any field is copied, so references remap in any direction.
-    for (const ComponentPair& p : pairs)
-        if (p.type) p.type->fields.Copy(p.type->Target(*p.from), p.type->Target(*p.to), copier);
+    CopyFields(pairs, copier);
     return &root;
 }
 
@@ -151,20 +165,8 @@ bool CloneTemplateInto(const GameObject& original, GameObject& target, std::stri
     if (!Copyable(original, error)) return false;
     TreeCopier copier;
     std::vector<ComponentPair> pairs;
-    copier.Map(original, target);
-    copier.Map(original.transform(), target.transform());
-    for (const auto& c : original.Components()) {
-        if (c.get() == &original.transform() || c->IsDestroyed()) continue;
-        const ComponentType* type = ComponentRegistry::Find(c->GetType());
-        Component& copy = target.AddComponent(type->create());
-        copy.SetEnabled(c->Enabled());
-        copier.Map(*c, copy);
-        pairs.push_back({c.get(), &copy, type});
-    }
-    for (const Transform* child : original.transform().Children())
-        if (!child->gameObject().IsDestroyed())
-            CopyObjects(original.engine(), child->gameObject(), &target.transform(), copier, pairs);
-    for (const ComponentPair& p : pairs) p.type->fields.Copy(p.type->Target(*p.from), p.type->Target(*p.to), copier);
+    CopyParts(original.engine(), original, target, copier, pairs);
+    CopyFields(pairs, copier);
     return true;
 }
 
